@@ -1,0 +1,7 @@
+#include "adapters/AdapterTable.h"
+
+AdapterTable& TheAdapterTable()
+{
+    static AdapterTable table;
+    return table;
+}

@@ -1,0 +1,14 @@
+# Sourced by the scripts that run Windows binaries. Expects VANTREL_WINEPREFIX
+# (the private prefix inside the build tree) and, optionally, VANTREL_STANDINS
+# (the folder of the simulated driver libraries and device tools).
+# Never falls back to ~/.wine: a missing prefix variable is an error.
+: "${VANTREL_WINEPREFIX:?VANTREL_WINEPREFIX must name the private Wine prefix}"
+export WINEPREFIX="$VANTREL_WINEPREFIX"
+export WINEARCH=win32
+# winedbg.exe=d: a crashing program must end, not wait in the debugger.
+# The stand-ins must win over any builtin of the same name in a newer Wine.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d;nvapi,atiadlxx,atiadlxy=n"
+export WINEDEBUG="${WINEDEBUG--all}"
+if [ -n "${VANTREL_STANDINS:-}" ] && [ -z "${WINEPATH+set}" ]; then
+  export WINEPATH="Z:${VANTREL_STANDINS//\//\\}"
+fi
