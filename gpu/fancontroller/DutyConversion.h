@@ -6,7 +6,7 @@
 // byte.
 inline int32_t PercentToDutyByte(int32_t percent)
 {
-    const volatile float fraction = static_cast<float>(percent) / 100.0f;
-    const volatile float scaled = fraction * 255.0f;
+    const float fraction = static_cast<float>(percent) / 100.0f;
+    const float scaled = fraction * 255.0f;
     return static_cast<int32_t>(scaled);
 }
