@@ -1,0 +1,48 @@
+#pragma once
+// The small window layer the program is built on: a dialog created from a template
+// and run modally in its own message loop (so PreTranslateMessage sees every message
+// first), with one HandleMessage switch per class that calls named handlers.
+
+#include <windows.h>
+
+class CDialog {
+public:
+    explicit CDialog(UINT templateId) noexcept : m_templateId(templateId) {}
+    virtual ~CDialog();
+
+    CDialog(const CDialog&) = delete;
+    CDialog& operator=(const CDialog&) = delete;
+
+    // Creates the dialog, runs it until EndDialog, destroys it; returns the value
+    // given to EndDialog, or -1 when the dialog could not be created.
+    INT_PTR DoModal(HWND owner = nullptr);
+
+    HWND GetSafeHwnd() const noexcept { return m_hWnd; }
+    HWND GetDlgItem(int id) const noexcept { return ::GetDlgItem(m_hWnd, id); }
+
+protected:
+    virtual BOOL OnInitDialog() { return TRUE; }
+    virtual void OnOK() { EndDialog(IDOK); }
+    virtual void OnCancel() { EndDialog(IDCANCEL); }
+    virtual void OnDestroy() {}
+    // Return true from the pre-translation to swallow the message.
+    virtual bool PreTranslateMessage(MSG*) { return false; }
+
+    // One switch per class; returns false for messages the class does not handle.
+    // `result` is the message's return value when handled.
+    virtual bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+    // Ends the modal loop after the current message; the window is destroyed then.
+    void EndDialog(INT_PTR result) noexcept;
+    bool IsEnding() const noexcept { return m_ending; }
+
+    HWND m_hWnd = nullptr;
+
+private:
+    static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void RunModalLoop();
+
+    UINT m_templateId;
+    bool m_ending = false;
+    INT_PTR m_modalResult = -1;
+};
