@@ -75,8 +75,9 @@ static_assert(offsetof(NvThermalSettingsRecord, sensor) + offsetof(NvThermalSens
 
 // Cooler settings, 1288 bytes: a count and twenty cooler entries of 64 bytes.
 // The current level of the first cooler sits at byte 32 and its current policy right
-// beside it at byte 36 (1 = fixed level, 0x20 = the driver's own control); the window
-// set-up reads both.
+// beside it at byte 36; the window set-up reads both. Policies as reported here:
+// 1 = a fixed level set by a program, 8 or 16 = the driver's own temperature-driven
+// control.
 struct NvCoolerEntry {
     int32_t type;              // +0
     int32_t controller;        // +4
@@ -107,9 +108,12 @@ static_assert(offsetof(NvCoolerSettingsRecord, cooler) + offsetof(NvCoolerEntry,
 static_assert(offsetof(NvCoolerSettingsRecord, cooler) + offsetof(NvCoolerEntry, currentPolicy) == 36,
               "first cooler's policy offset");
 
-// Cooler policies.
+// Cooler policies. A program sets 1 (fixed level) or 0x20 (back to the driver's
+// default control); the driver then reports 8 or 16 while it drives the fan itself.
 constexpr uint32_t kNvCoolerPolicyManual = 1;
 constexpr uint32_t kNvCoolerPolicyAuto = 0x20;
+constexpr uint32_t kNvCoolerPolicyContinuous = 8;
+constexpr uint32_t kNvCoolerPolicyContinuousSw = 16;
 
 // Cooler levels, 164 bytes: twenty (level, policy) pairs; only the first is set.
 struct NvCoolerLevel {
