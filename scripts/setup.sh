@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++-mingw-w64-i686-posix mingw-w64-i686-dev
   wine wine64 wine32:i386
-  libgl1-mesa-dri:i386 libglx-mesa0:i386
+  libgl1-mesa-dri:i386 libglx-mesa0:i386 libgl1:i386 libglx0:i386
   xvfb xauth xdotool x11-utils imagemagick
   cmake ninja-build googletest g++ python3
   clang libclang-rt-14-dev

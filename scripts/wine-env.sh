@@ -3,6 +3,11 @@
 # (the folder of the simulated driver libraries and device tools).
 # Never falls back to ~/.wine: a missing prefix variable is an error.
 : "${VANTREL_WINEPREFIX:?VANTREL_WINEPREFIX must name the private Wine prefix}"
+# Wine insists on an absolute prefix path.
+case "$VANTREL_WINEPREFIX" in
+  /*) ;;
+  *) VANTREL_WINEPREFIX="$(pwd)/$VANTREL_WINEPREFIX" ;;
+esac
 export WINEPREFIX="$VANTREL_WINEPREFIX"
 export WINEARCH=win32
 # winedbg.exe=d: a crashing program must end, not wait in the debugger.
