@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "controls/UniqueHandle.h"
+
 // Largest string value ReadRegistryString accepts, in bytes (terminator included).
 constexpr DWORD kRegistryStringLimitBytes = 5001;
 
@@ -22,37 +24,3 @@ void WriteRegistryDword(HKEY root, const std::wstring& subKey, const std::wstrin
 // missing or the data is larger than kRegistryStringLimitBytes.
 std::wstring ReadRegistryString(HKEY root, const std::wstring& subKey, const std::wstring& valueName,
                                 const std::wstring& defaultText);
-
-// Owner of an open registry key.
-class UniqueHKey {
-public:
-    UniqueHKey() = default;
-    explicit UniqueHKey(HKEY key) : m_key(key) {}
-    UniqueHKey(const UniqueHKey&) = delete;
-    UniqueHKey& operator=(const UniqueHKey&) = delete;
-    UniqueHKey(UniqueHKey&& other) noexcept : m_key(other.release()) {}
-    UniqueHKey& operator=(UniqueHKey&& other) noexcept {
-        if (this != &other) reset(other.release());
-        return *this;
-    }
-    ~UniqueHKey() { reset(); }
-
-    HKEY get() const { return m_key; }
-    HKEY* put() {
-        reset();
-        return &m_key;
-    }
-    HKEY release() {
-        HKEY key = m_key;
-        m_key = nullptr;
-        return key;
-    }
-    void reset(HKEY key = nullptr) {
-        if (m_key) RegCloseKey(m_key);
-        m_key = key;
-    }
-    explicit operator bool() const { return m_key != nullptr; }
-
-private:
-    HKEY m_key = nullptr;
-};
