@@ -1,0 +1,223 @@
+#include "app/VantrelZEVOvuZizorevDlg.h"
+
+#include <tlhelp32.h>
+#include <shellapi.h>
+
+#include <cwchar>
+
+#include "adapters/AdapterKeys.h"
+#include "adapters/Registry.h"
+#include "adapters/SupportConfig.h"
+#include "controls/UniqueHandle.h"
+#include "resources/resource.h"
+
+namespace {
+
+constexpr wchar_t kWindowTitle[] = L"Vantrel Fan Control";
+constexpr wchar_t kExecutableName[] = L"VantrelZEVOvuZizorev.exe";
+// The application's message boxes carry the executable's base name as caption.
+constexpr wchar_t kApplicationName[] = L"VantrelZEVOvuZizorev";
+constexpr wchar_t kDriverCaption[] = L"ZIVIVAREVOV OVA VIDIRAD";
+constexpr wchar_t kSpecialCardKey[] = L"10DE_13C0_3170_7E3A";
+constexpr wchar_t kVantrelKey[] = L"SOFTWARE\\Vantrel\\ZEVOvuZizorev";
+
+constexpr wchar_t kMsgNotSupported[] = L"The Video Card does not support this application.";
+constexpr wchar_t kMsgDataLost[] = L"Application data lost, please reinstall again.";
+constexpr wchar_t kMsgAmdDriver[] = L"Please install the latest AMD Catalyst\u2122 drivers.";
+constexpr wchar_t kMsgNvidiaDriver[] = L"Please install the latest NVIDIA GeForce drivers.";
+constexpr wchar_t kMsgNoDriver[] = L"The VGA driver is not installed, please update the newer version.";
+
+}  // namespace
+
+CVantrelZEVOvuZizorevDlg::CVantrelZEVOvuZizorevDlg()
+    : CDialog(IDD_VANTREL_DIALOG), m_table(TheAdapterTable())
+{
+    m_hIcon = static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME),
+                                              IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+}
+
+CVantrelZEVOvuZizorevDlg::~CVantrelZEVOvuZizorevDlg() = default;
+
+bool CVantrelZEVOvuZizorevDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    switch (message) {
+    case WM_QUERYDRAGICON:
+        result = reinterpret_cast<LRESULT>(OnQueryDragIcon());
+        return true;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK) {
+            // Enter confirms a typed duty; it never ends the dialog.
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return CDialog::HandleMessage(message, wParam, lParam, result);
+}
+
+void CVantrelZEVOvuZizorevDlg::ReadWindowsVersion()
+{
+    OSVERSIONINFOW version{};
+    version.dwOSVersionInfoSize = sizeof(version);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    ::GetVersionExW(&version);
+#pragma GCC diagnostic pop
+    const auto is = [&](DWORD major, DWORD minor) {
+        return (version.dwMajorVersion == major && version.dwMinorVersion == minor) ? 1 : 0;
+    };
+    m_bWinXP = is(5, 1);
+    m_bWinVista = is(6, 0);
+    m_bWin7 = is(6, 1);
+    m_bWin8 = is(6, 2);
+    m_bWin81 = is(6, 3);
+}
+
+void CVantrelZEVOvuZizorevDlg::CloseOtherInstance(const wchar_t* executableName)
+{
+    const UniqueHandleFile snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) {
+        return;
+    }
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    int matches = 0;
+    for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more; more = ::Process32NextW(snapshot.get(), &entry)) {
+        if (std::wcscmp(entry.szExeFile, executableName) != 0 || ++matches < 2) {
+            continue;
+        }
+        if (m_bWinXP) {
+            wchar_t parameters[32];
+            std::swprintf(parameters, sizeof(parameters) / sizeof(parameters[0]), L"/pid %d",
+                          static_cast<int>(entry.th32ProcessID));
+            ::ShellExecuteW(nullptr, L"open", L"taskkill", parameters, nullptr, SW_HIDE);
+        } else if (m_bWin7 || m_bWin8 || m_bWin81) {
+            // This copy gives way to the one already running. The query cannot succeed
+            // with read access only, so the exit code stays 0.
+            DWORD exitCode = 0;
+            const UniqueHandleKernel process(::OpenProcess(PROCESS_VM_READ, FALSE, entry.th32ProcessID));
+            ::GetExitCodeProcess(process.get(), &exitCode);
+            ::ExitProcess(exitCode);
+        }
+        break;
+    }
+}
+
+void CVantrelZEVOvuZizorevDlg::ClearReadouts()
+{
+    for (const int id : {IDC_LBL_GPU_TEMP_UNIT, IDC_LBL_GPU_TEMP, IDC_LBL_DUTY_LEFT, IDC_LBL_DUTY_RIGHT,
+                         IDC_LBL_DUTY_CENTRE, IDC_EDIT_FAN1, IDC_EDIT_FAN2}) {
+        ::SetWindowTextW(GetDlgItem(id), L"");
+    }
+    for (const int id : {IDC_BTN_RESET, IDC_BTN_APPLY, IDC_BTN_AUTO1, IDC_BTN_AUTO2, IDC_EDIT_FAN1, IDC_EDIT_FAN2,
+                         IDC_SLIDER_FAN1, IDC_SLIDER_FAN2}) {
+        ::EnableWindow(GetDlgItem(id), FALSE);
+    }
+}
+
+void CVantrelZEVOvuZizorevDlg::ShowApplicationMessage(const wchar_t* text)
+{
+    ::MessageBoxW(m_hWnd, text, kApplicationName, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CVantrelZEVOvuZizorevDlg::ShowDriverMessage(const wchar_t* text)
+{
+    ::MessageBoxW(m_hWnd, text, kDriverCaption, MB_OK);
+}
+
+BOOL CVantrelZEVOvuZizorevDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+
+    ::SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+    ::SetWindowTextW(m_hWnd, kWindowTitle);
+
+    ReadWindowsVersion();
+    CloseOtherInstance(kExecutableName);
+
+    m_nSelectedAdapter = 0;
+    m_nBackendAdapterCount = 0;
+    m_table.adapterCount = 0;
+    m_table.UlpsOriginallyEnabled = 0;
+    m_table.UlpsPendingDisable = 0;
+    m_bDriverReady = 1;
+    m_bHasDefaultCurve = 1;
+    m_bHasSmartCurves = 1;
+    m_bSupported = 0;
+    m_bFan1Auto = 0;
+    m_bFan2Auto = 0;
+    m_bSmartFanApplied = 0;
+    m_bSpecialCard = 0;
+    m_bSupportFileFound = 0;
+
+    m_systemQuery.ListVideoControllerIds(m_strAdapterKey);
+    BuildAdapterKeys(*this, m_table);
+
+    const std::wstring workDir = ReadRegistryString(HKEY_LOCAL_MACHINE, kVantrelKey, L"WorkDir", L"");
+    m_bSupported = ReadSupportConfig(*this, m_table, SupportConfigPath(workDir),
+                                     [this](const std::wstring& vendorId) { return InitBackendForVendor(vendorId); });
+    if (!m_bSupported) {
+        ClearReadouts();
+        ShowApplicationMessage(m_bSupportFileFound ? kMsgNotSupported : kMsgDataLost);
+        CDialog::OnOK();
+        return TRUE;
+    }
+
+    if (!InitDriverLibrary()) {
+        m_bDriverReady = 0;
+    }
+    if (!m_bDriverReady) {
+        CDialog::OnOK();
+        return TRUE;
+    }
+
+    ShowDisclaimer();
+
+    for (int slot = 0; slot < m_table.adapterCount && slot < kMaxAdapterSlots; ++slot) {
+        if (m_table.supported[static_cast<size_t>(slot)]) {
+            m_nSelectedAdapter = slot;
+            break;
+        }
+    }
+    m_bSpecialCard = (m_strAdapterKey[static_cast<size_t>(m_nSelectedAdapter)] == kSpecialCardKey) ? 1 : 0;
+
+    m_bFan1Editing = 0;
+    m_bFan2Editing = 0;
+    m_bFan1SliderMoved = 0;
+    m_bFan2SliderMoved = 0;
+    m_bFan1EditClearPending = 0;
+    m_bFan2EditClearPending = 0;
+    return TRUE;
+}
+
+void CVantrelZEVOvuZizorevDlg::OnDestroy()
+{
+}
+
+// The driver back-ends are not built yet: every initialisation fails, so a card with
+// a part-number list stays unsupported and a configured card ends with the driver
+// message of its vendor.
+bool CVantrelZEVOvuZizorevDlg::InitBackendForVendor(const std::wstring& vendorId)
+{
+    return vendorId != L"1002" && vendorId != L"10DE";
+}
+
+bool CVantrelZEVOvuZizorevDlg::InitDriverLibrary()
+{
+    if (m_table.vendorName == L"AMD") {
+        ShowDriverMessage(kMsgAmdDriver);
+        return false;
+    }
+    if (m_table.vendorName == L"NVIDIA") {
+        ShowDriverMessage(kMsgNvidiaDriver);
+        return false;
+    }
+    ShowDriverMessage(kMsgNoDriver);
+    return false;
+}
+
+void CVantrelZEVOvuZizorevDlg::ShowDisclaimer()
+{
+}

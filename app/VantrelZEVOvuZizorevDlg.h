@@ -1,0 +1,39 @@
+#pragma once
+// The main dialog: owns the controller state and runs the start-up decisions.
+
+#include <windows.h>
+
+#include <string>
+
+#include "adapters/SystemQuery.h"
+#include "app/ControllerState.h"
+#include "controls/Dialog.h"
+
+class CVantrelZEVOvuZizorevDlg : public CDialog, public ControllerState {
+public:
+    CVantrelZEVOvuZizorevDlg();
+    ~CVantrelZEVOvuZizorevDlg() override;
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnDestroy() override;
+    bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+private:
+    void CloseOtherInstance(const wchar_t* executableName);
+    void ClearReadouts();
+    void ShowDisclaimer();
+    void ReadWindowsVersion();
+    bool InitDriverLibrary();
+    bool InitBackendForVendor(const std::wstring& vendorId);
+
+    void ShowApplicationMessage(const wchar_t* text);
+    void ShowDriverMessage(const wchar_t* text);
+
+    HICON OnQueryDragIcon() const { return m_hIcon; }
+
+    AdapterTable& m_table;
+    RECT m_rcWindow{};
+    CSystemQuery m_systemQuery;
+    HICON m_hIcon = nullptr;
+};

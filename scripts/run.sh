@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Runs the real program under Wine on the simulated card: installs what is missing,
+# builds, prepares the private Wine prefix and a demo work directory, and starts the
+# program on $DISPLAY (or on a private Xvfb when there is no display).
+#   VANTREL_DEMO_CARD=nvidia|amd   which simulated card (default nvidia)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="${VANTREL_BUILD_DIR:-$root/build}"
+cd "$root"
+
+bash scripts/setup.sh
+VANTREL_BUILD_WHAT=win32 . scripts/build.sh
+bash scripts/wine-prefix.sh "$build/win32/wineprefix"
+
+export VANTREL_WINEPREFIX="$build/win32/wineprefix"
+export VANTREL_STANDINS="$build/win32/standins"
+. scripts/wine-env.sh
+
+if [ -z "${DISPLAY:-}" ]; then
+  . scripts/xvfb.sh
+  xvfb_start
+  trap xvfb_stop EXIT
+  echo "run: no display given; running on private Xvfb $DISPLAY"
+fi
+
+card="${VANTREL_DEMO_CARD:-nvidia}"
+case "$card" in
+  nvidia) vendor=0x10de device=0x1b80 ;;
+  amd)    vendor=0x1002 device=0x67df ;;
+  *) echo "run: unknown card $card" >&2; exit 2 ;;
+esac
+
+work="$build/demo-workdir"
+mkdir -p "$work"
+cp demo/Support.cfg "$work/Support.cfg"
+for tool in devcon64.exe devcon86.exe; do
+  [ -f "$VANTREL_STANDINS/$tool" ] && cp "$VANTREL_STANDINS/$tool" "$work/"
+done
+winwork="Z:${work//\//\\}"
+
+wine reg add 'HKLM\Software\Vantrel\ZEVOvuZizorev' /v WorkDir /t REG_SZ /d "$winwork" /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\Direct3D' /v VideoPciVendorID /t REG_DWORD /d $vendor /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\Direct3D' /v VideoPciDeviceID /t REG_DWORD /d $device /f >/dev/null 2>&1
+
+echo "run: starting VantrelZEVOvuZizorev.exe on the simulated $card card (work directory $work)"
+set +e
+wine "$build/win32/bin/VantrelZEVOvuZizorev.exe"
+rc=$?
+set -e
+wineserver -w
+echo "run: the program ended with exit code $rc"

@@ -1,0 +1,286 @@
+"""End-to-end harness: runs the real program under Wine on an X display, with a chosen
+registry, Support.cfg and reported graphics adapter; finds its windows with xdotool,
+clicks and types, takes screenshots and reads what its message boxes said.
+
+Environment (set by CTest or by scripts/test.sh):
+  VANTREL_WINEPREFIX  the private Wine prefix
+  VANTREL_BIN_DIR     folder of VantrelZEVOvuZizorev.exe
+  VANTREL_STANDINS    folder of the simulated driver libraries and device tools
+  VANTREL_E2E_WORK    scratch folder for work directories and screenshots
+  DISPLAY             the X display (Xvfb)
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+EXE_NAME = "VantrelZEVOvuZizorev.exe"
+VANTREL_KEY = r"HKLM\Software\Vantrel\ZEVOvuZizorev"
+DIRECT3D_KEY = r"HKCU\Software\Wine\Direct3D"
+
+
+def unix_to_wine_path(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def wine_env(extra=None, standins=True):
+    """Environment for a Wine process in the private prefix (never ~/.wine)."""
+    env = dict(os.environ)
+    prefix = env.get("VANTREL_WINEPREFIX")
+    if not prefix:
+        raise RuntimeError("VANTREL_WINEPREFIX is not set")
+    env["WINEPREFIX"] = prefix
+    env["WINEARCH"] = "win32"
+    env["WINEDLLOVERRIDES"] = "mscoree,mshtml=;winedbg.exe=d;nvapi,atiadlxx,atiadlxy=n"
+    env.setdefault("WINEDEBUG", "-all")
+    env.pop("WINEPATH", None)
+    if standins and env.get("VANTREL_STANDINS"):
+        env["WINEPATH"] = unix_to_wine_path(env["VANTREL_STANDINS"])
+    if extra:
+        env.update(extra)
+    return env
+
+
+def wine(*args, check=True, timeout=60, env=None):
+    result = subprocess.run(["wine", *args], env=env or wine_env(), stdin=subprocess.DEVNULL,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
+    if check and result.returncode != 0:
+        raise RuntimeError("wine %s failed (%d): %s" % (" ".join(args), result.returncode,
+                                                         result.stderr.decode(errors="replace")))
+    return result
+
+
+# ---------------------------------------------------------------- registry
+
+def reg_set(key, name, kind, data):
+    wine("reg", "add", key, "/v", name, "/t", kind, "/d", str(data), "/f")
+
+
+def reg_delete_value(key, name):
+    wine("reg", "delete", key, "/v", name, "/f", check=False)
+
+
+def reg_delete_key(key):
+    wine("reg", "delete", key, "/f", check=False)
+
+
+def reg_query(key, name):
+    """The value's data as text, or None when it is missing."""
+    result = wine("reg", "query", key, "/v", name, check=False)
+    if result.returncode != 0:
+        return None
+    for line in result.stdout.decode(errors="replace").splitlines():
+        parts = line.strip().split(None, 2)
+        if len(parts) >= 2 and parts[0].lower() == name.lower() and parts[1].startswith("REG_"):
+            return parts[2].strip() if len(parts) == 3 else ""
+    return None
+
+
+def set_work_dir(path):
+    """Points the program at a work directory (a Unix path), or removes WorkDir (None).
+    A Windows-form text can be given with raw=True semantics by passing a str that
+    starts with a drive letter."""
+    if path is None:
+        reg_delete_value(VANTREL_KEY, "WorkDir")
+    elif re.match(r"^[A-Za-z]:", path):
+        reg_set(VANTREL_KEY, "WorkDir", "REG_SZ", path)
+    else:
+        reg_set(VANTREL_KEY, "WorkDir", "REG_SZ", unix_to_wine_path(path))
+
+
+def set_reported_adapter(vendor_id, device_id):
+    """Chooses the PCI ids that WMI's Win32_VideoController reports (ids Wine knows)."""
+    reg_set(DIRECT3D_KEY, "VideoPciVendorID", "REG_DWORD", "0x%04x" % vendor_id)
+    reg_set(DIRECT3D_KEY, "VideoPciDeviceID", "REG_DWORD", "0x%04x" % device_id)
+
+
+def adapter_key(vendor_id, device_id):
+    """The AdapterKey the program builds for a card reported through Wine's WMI (Wine
+    always reports a zero subsystem)."""
+    return "%04X_%04X_0000_0000" % (vendor_id, device_id)
+
+
+# ---------------------------------------------------------------- files
+
+def work_area(name):
+    base = os.environ.get("VANTREL_E2E_WORK") or os.path.join(ROOT, "build", "e2e-work")
+    path = os.path.join(base, name)
+    shutil.rmtree(path, ignore_errors=True)
+    os.makedirs(path)
+    return path
+
+
+def write_support_cfg(work_dir, text, encoding="utf-8"):
+    with open(os.path.join(work_dir, "Support.cfg"), "wb") as f:
+        f.write(text.encode(encoding) if isinstance(text, str) else text)
+
+
+# ---------------------------------------------------------------- X and windows
+
+def xdotool(*args, check=True, timeout=30):
+    result = subprocess.run(["xdotool", *args], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            timeout=timeout)
+    if check and result.returncode != 0:
+        raise RuntimeError("xdotool %s failed: %s" % (" ".join(args), result.stderr.decode()))
+    return result.stdout.decode().split()
+
+
+def find_windows(title_regex, visible=True):
+    args = ["search"]
+    if visible:
+        args.append("--onlyvisible")
+    args += ["--name", title_regex]
+    return xdotool(*args, check=False)
+
+
+def wait_for_window(title_regex, timeout=30.0, process=None):
+    """Window id of the first visible window whose title matches; raises on time-out
+    or when `process` ends first."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        ids = find_windows(title_regex)
+        if ids:
+            return ids[0]
+        if process is not None and process.poll() is not None:
+            raise RuntimeError("program ended (code %s) before a window %r appeared"
+                               % (process.returncode, title_regex))
+        time.sleep(0.2)
+    raise TimeoutError("no window %r within %.0f s" % (title_regex, timeout))
+
+
+def window_geometry(wid):
+    out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid], stdout=subprocess.PIPE,
+                         check=True).stdout.decode()
+    values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+    return {k: int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT")}
+
+
+def press_keys(wid, *keys):
+    """Real key presses into the window (synthetic events to a window are ignored by
+    Wine, so focus it first)."""
+    xdotool("windowactivate", "--sync", wid, check=False)
+    xdotool("windowfocus", "--sync", wid, check=False)
+    time.sleep(0.1)
+    xdotool("key", *keys)
+
+
+def click(x, y):
+    xdotool("mousemove", "--sync", str(x), str(y))
+    xdotool("click", "1")
+
+
+def click_in_window(wid, x, y):
+    g = window_geometry(wid)
+    click(g["X"] + x, g["Y"] + y)
+
+
+def screenshot(path, wid=None):
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+    subprocess.run(["import", "-window", wid or "root", path], check=True, timeout=30)
+    return path
+
+
+def pixel(path, x, y):
+    out = subprocess.run(["convert", path, "-format", "%%[pixel:p{%d,%d}]" % (x, y), "info:"],
+                         stdout=subprocess.PIPE, check=True).stdout.decode()
+    return out.strip()
+
+
+# ---------------------------------------------------------------- the program
+
+class Program:
+    """One run of the real program. Message-box texts are read from Wine's msgbox
+    trace, which prints the text of every system message box."""
+
+    def __init__(self, extra_env=None, standins=True, exe_dir=None):
+        bin_dir = exe_dir or os.environ["VANTREL_BIN_DIR"]
+        self.exe = os.path.join(bin_dir, EXE_NAME)
+        env = wine_env(extra_env, standins=standins)
+        env["WINEDEBUG"] = "-all,trace+msgbox"
+        self.log_path = os.path.join(work_area_root(), "program-%d-%d.log" % (os.getpid(), id(self)))
+        self._log = open(self.log_path, "wb")
+        self.process = subprocess.Popen(["wine", self.exe], env=env, stdin=subprocess.DEVNULL,
+                                        stdout=self._log, stderr=subprocess.STDOUT)
+
+    def log(self):
+        self._log.flush()
+        with open(self.log_path, "rb") as f:
+            return f.read().decode("utf-8", errors="replace")
+
+    def message_texts(self):
+        """Texts of the message boxes shown so far, in order."""
+        texts = []
+        for match in re.finditer(r'MSGBOX_OnInit L"((?:[^"\\]|\\.)*)"', self.log()):
+            texts.append(decode_wine_string(match.group(1)))
+        return texts
+
+    def wait_for_message(self, timeout=30.0):
+        """Waits for the next message box window; returns (window id, text)."""
+        deadline = time.monotonic() + timeout
+        seen = len(self.message_texts())
+        while time.monotonic() < deadline:
+            texts = self.message_texts()
+            if len(texts) > seen or texts:
+                ids = find_windows(".+")
+                boxes = [w for w in ids if is_dialog_box(w)]
+                if boxes:
+                    return boxes[-1], texts[-1]
+            if self.process.poll() is not None:
+                raise RuntimeError("program ended (code %s) without a message box"
+                                   % self.process.returncode)
+            time.sleep(0.2)
+        raise TimeoutError("no message box within %.0f s" % timeout)
+
+    def wait(self, timeout=30.0):
+        try:
+            return self.process.wait(timeout=timeout)
+        finally:
+            self._log.flush()
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self._log.close()
+
+
+def work_area_root():
+    base = os.environ.get("VANTREL_E2E_WORK") or os.path.join(ROOT, "build", "e2e-work")
+    os.makedirs(base, exist_ok=True)
+    return base
+
+
+def decode_wine_string(text):
+    """Undoes the escapes of Wine's debug string printer (\\n, \\t, \\\\, \\", \\xNN, \\uNNNN)."""
+    def repl(m):
+        s = m.group(0)
+        if s[1] == "n":
+            return "\n"
+        if s[1] == "t":
+            return "\t"
+        if s[1] == "r":
+            return "\r"
+        if s[1] == "x":
+            return chr(int(s[2:], 16))
+        if s[1] == "u":
+            return chr(int(s[2:], 16))
+        return s[1]
+    return re.sub(r"\\(u[0-9a-fA-F]{4}|x[0-9a-fA-F]{2}|.)", repl, text)
+
+
+def is_dialog_box(wid):
+    """A message box is a small top-level window; the program's main window is the
+    only other candidate and carries the title "Vantrel Fan Control"."""
+    name = subprocess.run(["xdotool", "getwindowname", wid], stdout=subprocess.PIPE).stdout.decode().strip()
+    return name not in ("", "Vantrel Fan Control", "Default IME")
+
+
+def window_name(wid):
+    return subprocess.run(["xdotool", "getwindowname", wid], stdout=subprocess.PIPE).stdout.decode().strip()
+
+
+def wineserver_wait():
+    subprocess.run(["wineserver", "-w"], env=wine_env(), timeout=60)
