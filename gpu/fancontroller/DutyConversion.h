@@ -10,3 +10,40 @@ inline int32_t PercentToDutyByte(int32_t percent)
     const float scaled = fraction * 255.0f;
     return static_cast<int32_t>(scaled);
 }
+
+// Duty units 0..255 back to percent, in single precision: 127 gives 49.8 (shown
+// "50"), 255 gives 100.
+inline float DutyByteToPercent(int32_t duty)
+{
+    const float fraction = static_cast<float>(duty) / 255.0f;
+    return fraction * 100.0f;
+}
+
+// Fan 2's tachometer count from its two registers: the high register counts 32s, the
+// low register's upper five bits the units and its lower three bits eighths.
+inline float TachCount(uint8_t high, uint8_t low)
+{
+    const float highPart = static_cast<float>(high) * 32.0f;
+    const float lowPart = static_cast<float>(low) * 0.125f;
+    return highPart + lowPart;
+}
+
+// Fan 2's speed from its tachometer count. A count of 0 means the controller measured
+// no pulse period at all (fan stopped or not connected): it reads 0 rpm, never an
+// infinite speed.
+inline float TachCountToRpm(float count)
+{
+    if (!(count > 0.0f)) {
+        return 0.0f;
+    }
+    const float perCount = 1350000.0f / count;
+    return perCount * 0.915f;
+}
+
+// Fan 2's percentage from its speed, on cards whose duty is read back from the
+// tachometer: 2300 rpm is full speed.
+inline float RpmToFan2Percent(float rpm)
+{
+    const float fraction = rpm / 2300.0f;
+    return fraction * 100.0f;
+}

@@ -1,0 +1,259 @@
+#include "gpu/GpuBackend.h"
+
+#include <algorithm>
+
+#include "gpu/fancontroller/ControllerRegisters.h"
+#include "gpu/nvidia/NvDutyTranslation.h"
+
+namespace {
+
+int32_t SlotCount(const AdapterTable& table)
+{
+    return std::clamp(table.adapterCount, 0, kMaxAdapterSlots);
+}
+
+// Leading decimal digits of a reading ("" and "abc" read 0).
+int32_t LeadingNumber(const std::wstring& text)
+{
+    int32_t value = 0;
+    for (wchar_t c : text) {
+        if (c < L'0' || c > L'9') {
+            break;
+        }
+        value = value * 10 + (c - L'0');
+    }
+    return value;
+}
+
+} // namespace
+
+GpuBackend::GpuBackend(std::unique_ptr<DriverLibraryLoader> loader, AmdBackend::CrossfireHook onCrossfireActive)
+    : loader_(std::move(loader)), amd_(*loader_, std::move(onCrossfireActive)), nvidia_(*loader_)
+{
+}
+
+bool GpuBackend::InitBackendForVendor(const std::wstring& vendorId, AdapterTable& table)
+{
+    if (vendorId == L"1002") {
+        return amd_.InitAmdBackend(table);
+    }
+    if (vendorId == L"10DE") {
+        return nvidia_.InitNvidiaBackend(table);
+    }
+    return true;
+}
+
+bool GpuBackend::InitAmdBackend(AdapterTable& table)
+{
+    return amd_.InitAmdBackend(table);
+}
+
+bool GpuBackend::InitNvidiaBackend(AdapterTable& table)
+{
+    return nvidia_.InitNvidiaBackend(table);
+}
+
+void GpuBackend::InitNvDutyTranslation(AdapterTable& table)
+{
+    table.NvDutyTranslationTable = BuildNvDutyTranslation();
+}
+
+void GpuBackend::ShutdownAmdBackend()
+{
+    amd_.ShutdownAmdBackend();
+}
+
+GpuTarget GpuBackend::ReadingTarget(const AdapterTable& table) const
+{
+    GpuTarget target;
+    if (IsAmd(table)) {
+        target.valid = true;
+        target.adlAdapterIndex = amd_.State().activeAdapterIndex;
+    } else if (IsNvidia(table)) {
+        target.nvGpu = nvidia_.HandleAt(0);
+        target.valid = target.nvGpu != nullptr;
+    }
+    return target;
+}
+
+GpuTarget GpuBackend::BackendTarget(const AdapterTable& table, int32_t k) const
+{
+    GpuTarget target;
+    if (k < 0) {
+        return target;
+    }
+    if (IsAmd(table)) {
+        const auto& cards = amd_.State().cardAdapterIndex;
+        if (k == 0) {
+            target.valid = true;
+            target.adlAdapterIndex = amd_.State().activeAdapterIndex;
+        } else if (static_cast<size_t>(k) < cards.size()) {
+            target.valid = true;
+            target.adlAdapterIndex = cards[static_cast<size_t>(k)];
+        }
+    } else if (IsNvidia(table)) {
+        target.nvGpu = nvidia_.HandleAt(k);
+        target.valid = target.nvGpu != nullptr;
+    }
+    return target;
+}
+
+std::wstring GpuBackend::ReadGpuTemperatureText(const AdapterTable& table, int32_t gpuIndex)
+{
+    if (IsAmd(table)) {
+        return amd_.ReadGpuTemperatureText();
+    }
+    if (IsNvidia(table)) {
+        return nvidia_.ReadGpuTemperatureText(gpuIndex);
+    }
+    return std::wstring();
+}
+
+int32_t GpuBackend::ReadTargetTemperature(const AdapterTable& table, int32_t k)
+{
+    if (IsAmd(table)) {
+        const GpuTarget target = BackendTarget(table, k);
+        return target.valid ? amd_.ReadGpuTemperatureValue(target.adlAdapterIndex) : 0;
+    }
+    if (IsNvidia(table)) {
+        return LeadingNumber(nvidia_.ReadGpuTemperatureText(k));
+    }
+    return 0;
+}
+
+std::wstring GpuBackend::ReadFan1DutyText(const AdapterTable& table)
+{
+    if (IsAmd(table)) {
+        return amd_.ReadFan1DutyText();
+    }
+    if (IsNvidia(table)) {
+        return nvidia_.ReadFan1DutyText();
+    }
+    return std::wstring();
+}
+
+NvCoolerReading GpuBackend::ReadCoolerSettings()
+{
+    return nvidia_.ReadCoolerSettings();
+}
+
+int32_t GpuBackend::ReadFan1Duty()
+{
+    return amd_.ReadFan1Duty();
+}
+
+int32_t GpuBackend::SetFan1Duty(const AdapterTable& table, const GpuTarget& target, int32_t percent)
+{
+    if (!target.valid) {
+        return 0;
+    }
+    if (IsAmd(table)) {
+        amd_.SetFan1Duty(target.adlAdapterIndex, percent);
+    } else if (IsNvidia(table)) {
+        return nvidia_.SetFan1Duty(target.nvGpu, percent);
+    }
+    return 0;
+}
+
+int32_t GpuBackend::SetFan1Automatic(const AdapterTable& table, const GpuTarget& target)
+{
+    if (!target.valid) {
+        return 0;
+    }
+    if (IsAmd(table)) {
+        amd_.SetFan1Automatic(target.adlAdapterIndex);
+    } else if (IsNvidia(table)) {
+        return nvidia_.SetFan1Automatic(target.nvGpu);
+    }
+    return 0;
+}
+
+uint8_t GpuBackend::ReadControllerByte(const AdapterTable& table, const GpuTarget& target, uint8_t reg)
+{
+    if (!target.valid) {
+        return 0;
+    }
+    if (IsAmd(table)) {
+        return amd_.ReadControllerByte(target.adlAdapterIndex, reg);
+    }
+    if (IsNvidia(table)) {
+        return nvidia_.ReadControllerByte(target.nvGpu, reg);
+    }
+    return 0;
+}
+
+int32_t GpuBackend::WriteControllerByte(const AdapterTable& table, const GpuTarget& target, uint8_t reg,
+                                        uint8_t value)
+{
+    if (!target.valid) {
+        return 0;
+    }
+    if (IsAmd(table)) {
+        amd_.WriteControllerByte(target.adlAdapterIndex, reg, value);
+    } else if (IsNvidia(table)) {
+        return nvidia_.WriteControllerByte(target.nvGpu, reg, value);
+    }
+    return 0;
+}
+
+ControllerCurve GpuBackend::ReadCurve(const AdapterTable& table, const GpuTarget& target)
+{
+    ControllerCurve curve;
+    for (uint8_t i = 0; i < 4; ++i) {
+        curve.temperature[i] = ReadControllerByte(table, target, static_cast<uint8_t>(kRegCurveTemperature0 + i));
+    }
+    for (uint8_t i = 0; i < 4; ++i) {
+        curve.duty[i] = ReadControllerByte(table, target, static_cast<uint8_t>(kRegCurveDuty0 + i));
+    }
+    return curve;
+}
+
+void GpuBackend::WriteCurve(const AdapterTable& table, const GpuTarget& target, const ControllerCurve& curve)
+{
+    for (uint8_t i = 0; i < 4; ++i) {
+        WriteControllerByte(table, target, static_cast<uint8_t>(kRegCurveTemperature0 + i),
+                            static_cast<uint8_t>(curve.temperature[i] & 0xFF));
+    }
+    for (uint8_t i = 0; i < 4; ++i) {
+        WriteControllerByte(table, target, static_cast<uint8_t>(kRegCurveDuty0 + i),
+                            static_cast<uint8_t>(curve.duty[i] & 0xFF));
+    }
+}
+
+void GpuBackend::CaptureControllerCurves(ControllerState& state, const AdapterTable& table)
+{
+    if (!IsAmd(table) && !IsNvidia(table)) {
+        return;
+    }
+    // Each supported slot is read from the same target k that the write loops (reset,
+    // start-up programming) later write its saved curve back to; a slot without a
+    // card behind it reads zeros without a transfer.
+    int32_t k = 0;
+    for (int32_t slot = 0; slot < SlotCount(table); ++slot) {
+        if (table.supported[static_cast<size_t>(slot)] == 0) {
+            continue;
+        }
+        state.m_savedCurve[static_cast<size_t>(slot)] = ReadCurve(table, BackendTarget(table, k));
+        ++k;
+    }
+}
+
+void GpuBackend::ApplyDefaultFanSettings(ControllerState& state, const AdapterTable& table,
+                                         const std::function<void()>& stopSmartFanTimer)
+{
+    const int32_t fan1Targets = IsAmd(table) ? SlotCount(table) : IsNvidia(table) ? state.m_nBackendAdapterCount : 0;
+    for (int32_t k = 0; k < fan1Targets; ++k) {
+        SetFan1Automatic(table, BackendTarget(table, k));
+    }
+    if (state.m_bHasSmartCurves == 1 && stopSmartFanTimer) {
+        stopSmartFanTimer();
+    }
+    int32_t k = 0;
+    for (int32_t slot = 0; slot < SlotCount(table); ++slot) {
+        if (table.supported[static_cast<size_t>(slot)] == 0) {
+            continue;
+        }
+        WriteCurve(table, BackendTarget(table, k), state.m_defaultCurve[static_cast<size_t>(slot)]);
+        ++k;
+    }
+}

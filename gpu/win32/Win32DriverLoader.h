@@ -1,0 +1,12 @@
+#pragma once
+// The system loader behind DriverLibraryLoader. Libraries are never unloaded: the
+// back-ends keep calling into them until the process ends.
+
+#include "gpu/DriverLoader.h"
+
+class Win32DriverLoader final : public DriverLibraryLoader {
+public:
+    DriverModule LoadLibraryByName(const char* fileName) override;
+    DriverModule FindLoadedLibrary(const char* fileName) override;
+    DriverEntry FindEntryPoint(DriverModule module, const char* name) override;
+};
