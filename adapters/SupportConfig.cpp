@@ -69,6 +69,24 @@ void ParseCurve(std::wstring text, Curve& curve, bool convertDuty)
     }
 }
 
+// adapterCount comes from the key building, which never exceeds the slots; the bound
+// keeps a corrupted count from indexing past them.
+std::size_t SlotsInUse(const AdapterTable& table)
+{
+    if (table.adapterCount <= 0) {
+        return 0;
+    }
+    const auto count = static_cast<std::size_t>(table.adapterCount);
+    return count < kSlots ? count : kSlots;
+}
+
+void ClearSupported(AdapterTable& table)
+{
+    for (std::size_t slot = 0; slot < SlotsInUse(table); ++slot) {
+        table.supported[slot] = 0;
+    }
+}
+
 }  // namespace
 
 std::wstring SupportConfigPath(const std::wstring& workDir)
@@ -91,25 +109,21 @@ std::wstring VendorNameOfKey(const std::wstring& adapterKey)
 int32_t ReadSupportConfig(ControllerState& state, AdapterTable& table, const std::wstring& path,
                           const InitBackendForVendorFn& initBackendForVendor)
 {
-    // adapterCount comes from the key building, which never exceeds the slots; the
-    // bound keeps a corrupted count from indexing past them.
-    std::size_t slotCount = 0;
-    if (table.adapterCount > 0) {
-        slotCount = static_cast<std::size_t>(table.adapterCount);
-        if (slotCount > kSlots) {
-            slotCount = kSlots;
-        }
-    }
-    for (std::size_t slot = 0; slot < slotCount; ++slot) {
-        table.supported[slot] = 0;
-    }
-
     if (!FileExists(path)) {
+        ClearSupported(table);
         state.m_bSupportFileFound = 0;
         return 0;
     }
-    state.m_bSupportFileFound = 1;
     CIniFile ini(path);
+    return ReadSupportConfig(state, table, ini, initBackendForVendor);
+}
+
+int32_t ReadSupportConfig(ControllerState& state, AdapterTable& table, CIniFile& ini,
+                          const InitBackendForVendorFn& initBackendForVendor)
+{
+    ClearSupported(table);
+    const std::size_t slotCount = SlotsInUse(table);
+    state.m_bSupportFileFound = 1;
     int32_t configured = 0;
 
     for (std::size_t slot = 0; slot < slotCount; ++slot) {

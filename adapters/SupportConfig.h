@@ -7,6 +7,7 @@
 #include <string>
 
 #include "adapters/AdapterTable.h"
+#include "adapters/IniFile.h"
 #include "app/ControllerState.h"
 
 // Initialises the back-end of a vendor ("1002", "10DE", ...) and leaves the card's
@@ -24,6 +25,10 @@ std::wstring SupportConfigPath(const std::wstring& workDir);
 // 1, m_bSupportFileFound and m_nBackendAdapterCount to 0, and the adapter keys with
 // adapterCount. An empty initBackendForVendor counts as a failing back-end.
 int32_t ReadSupportConfig(ControllerState& state, AdapterTable& table, const std::wstring& path,
+                          const InitBackendForVendorFn& initBackendForVendor);
+
+// The same on a file already opened (the file was found).
+int32_t ReadSupportConfig(ControllerState& state, AdapterTable& table, CIniFile& ini,
                           const InitBackendForVendorFn& initBackendForVendor);
 
 // Vendor name of an adapter key: "AMD" for 1002, "NVIDIA" for 10DE, else "Other".

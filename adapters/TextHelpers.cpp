@@ -11,6 +11,18 @@ constexpr bool kWideIsUtf16 = WCHAR_MAX <= 0xFFFF;
 bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
+// UTF-16 code units of one wide character: two for a character beyond U+FFFF, which
+// only a 32-bit wchar_t can hold.
+std::size_t Utf16UnitsOf(wchar_t c)
+{
+#if WCHAR_MAX > 0xFFFF
+    return static_cast<char32_t>(c) > 0xFFFF ? 2 : 1;
+#else
+    static_cast<void>(c);
+    return 1;
+#endif
+}
+
 wchar_t FoldCase(wchar_t c)
 {
     if (c >= L'a' && c <= L'z') {
@@ -117,7 +129,7 @@ std::size_t Utf16Length(const std::wstring& text)
 {
     std::size_t units = 0;
     for (wchar_t c : text) {
-        units += static_cast<char32_t>(c) > 0xFFFF ? 2 : 1;
+        units += Utf16UnitsOf(c);
     }
     return units;
 }
@@ -128,7 +140,7 @@ std::wstring TruncateUtf16(const std::wstring& text, std::size_t maxUnits)
     std::size_t i = 0;
     for (; i < text.size(); ++i) {
         const char32_t c = static_cast<char32_t>(text[i]);
-        std::size_t width = c > 0xFFFF ? 2 : 1;
+        std::size_t width = Utf16UnitsOf(text[i]);
         if (kWideIsUtf16 && IsHighSurrogate(c) && i + 1 < text.size() &&
             IsLowSurrogate(static_cast<char32_t>(text[i + 1]))) {
             width = 2;  // keep the pair together
