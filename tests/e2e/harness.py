@@ -202,6 +202,7 @@ class Program:
         env["WINEDEBUG"] = "-all,trace+msgbox"
         self.log_path = os.path.join(work_area_root(), "program-%d-%d.log" % (os.getpid(), id(self)))
         self._log = open(self.log_path, "wb")
+        self._messages_seen = 0
         self.process = subprocess.Popen(["wine", self.exe], env=env, stdin=subprocess.DEVNULL,
                                         stdout=self._log, stderr=subprocess.STDOUT)
 
@@ -218,19 +219,20 @@ class Program:
         return texts
 
     def wait_for_message(self, timeout=30.0):
-        """Waits for the next message box window; returns (window id, text)."""
+        """Waits for the program's next message box (the first one not returned by an
+        earlier call) to be on screen; returns (window id, text)."""
         deadline = time.monotonic() + timeout
-        seen = len(self.message_texts())
         while time.monotonic() < deadline:
             texts = self.message_texts()
-            if len(texts) > seen or texts:
-                ids = find_windows(".+")
-                boxes = [w for w in ids if is_dialog_box(w)]
+            if len(texts) > self._messages_seen:
+                boxes = [w for w in find_windows(".+") if is_dialog_box(w)]
                 if boxes:
-                    return boxes[-1], texts[-1]
+                    text = texts[self._messages_seen]
+                    self._messages_seen += 1
+                    return boxes[-1], text
             if self.process.poll() is not None:
-                raise RuntimeError("program ended (code %s) without a message box"
-                                   % self.process.returncode)
+                raise RuntimeError("program ended (code %s) without a message box: %s"
+                                   % (self.process.returncode, self.log()))
             time.sleep(0.2)
         raise TimeoutError("no message box within %.0f s" % timeout)
 
@@ -254,21 +256,16 @@ def work_area_root():
 
 
 def decode_wine_string(text):
-    """Undoes the escapes of Wine's debug string printer (\\n, \\t, \\\\, \\", \\xNN, \\uNNNN)."""
+    """Undoes the escapes of Wine's debug string printer: \\n, \\t, \\r, \\\\, \\",
+    and \\ followed by four hex digits for any other character outside ASCII."""
+    simple = {"n": "\n", "t": "\t", "r": "\r"}
+
     def repl(m):
-        s = m.group(0)
-        if s[1] == "n":
-            return "\n"
-        if s[1] == "t":
-            return "\t"
-        if s[1] == "r":
-            return "\r"
-        if s[1] == "x":
-            return chr(int(s[2:], 16))
-        if s[1] == "u":
-            return chr(int(s[2:], 16))
-        return s[1]
-    return re.sub(r"\\(u[0-9a-fA-F]{4}|x[0-9a-fA-F]{2}|.)", repl, text)
+        s = m.group(1)
+        if len(s) == 4:
+            return chr(int(s, 16))
+        return simple.get(s, s)
+    return re.sub(r"\\([0-9a-fA-F]{4}|.)", repl, text)
 
 
 def is_dialog_box(wid):
