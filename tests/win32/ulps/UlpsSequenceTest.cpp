@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "tests/win32/ulps/UlpsTestSupport.h"
+
+namespace {
+
+const std::vector<AdapterKeySpec> kCrossFirePair = {
+    {L"{GUID-A}\\0000", true, 1},
+    {L"{GUID-B}\\0000", true, 1},
+};
+
+class UlpsSequenceTest : public ::testing::Test {
+protected:
+    UlpsSequenceTest() {
+        where.adapterKeyPath = video.Path();
+        where.programKeyPath = work.ProgramKeyPath();
+    }
+    void ExpectStored(int expected) {
+        for (const AdapterKeySpec& key : kCrossFirePair) EXPECT_EQ(StoredUlps(video, key.path), expected);
+    }
+    std::string Restart() const { return ExpectedToolName() + "|restart *DEV_6798*"; }
+
+    ScratchKey video{L"ulps-video"};
+    ScratchWorkDir work{L"ulps-sequence", {L"devcon64.exe", L"devcon86.exe"}};
+    UlpsLocations where;
+    AdapterTable table;
+};
+
+TEST_F(UlpsSequenceTest, DetectDisableRestoreRoundTrip) {
+    BuildTree(video, kCrossFirePair);
+    table.vendorName = L"AMD";
+    DetectUlps(table, where.adapterKeyPath, where.markerValueName);
+    ASSERT_EQ(table.UlpsPendingDisable, 1);
+
+    const ULONGLONG start = GetTickCount64();
+    DisableUlpsForApply(table, L"6798", where);
+    EXPECT_GE(GetTickCount64() - start, 2000u);
+    EXPECT_EQ(table.UlpsPendingDisable, 0);
+    EXPECT_EQ(table.UlpsOriginallyEnabled, 1);
+    ExpectStored(0);
+    EXPECT_EQ(work.Journal(), std::vector<std::string>{Restart()});
+
+    // Later Applies do nothing more.
+    DisableUlpsForApply(table, L"6798", where);
+    EXPECT_EQ(work.Journal().size(), 1u);
+
+    RestoreUlpsOnExit(table, true, L"6798", where);
+    ExpectStored(1);
+    EXPECT_EQ(work.Journal(), (std::vector<std::string>{Restart(), Restart()}));
+}
+
+TEST_F(UlpsSequenceTest, UlpsOffAtStartIsNeverTouched) {
+    const std::vector<AdapterKeySpec> off = {{L"{GUID-A}\\0000", true, 0}, {L"{GUID-B}\\0000", true, 0}};
+    BuildTree(video, off);
+    table.vendorName = L"AMD";
+    DetectUlps(table, where.adapterKeyPath, where.markerValueName);
+    DisableUlpsForApply(table, L"6798", where);
+    RestoreUlpsOnExit(table, true, L"6798", where);
+    EXPECT_EQ(table.UlpsOriginallyEnabled, 0);
+    EXPECT_EQ(table.UlpsPendingDisable, 0);
+    ExpectStored(0);
+    EXPECT_TRUE(work.Journal().empty());
+}
+
+TEST_F(UlpsSequenceTest, RestoreRunsOnlyForAChangedSettingOnASupportedAmdCard) {
+    const struct {
+        const char* name;
+        bool supported;
+        const wchar_t* vendor;
+        int original;
+        int pending;
+        bool restores;
+    } cases[] = {
+        {"changed on a supported AMD card", true, L"AMD", 1, 0, true},
+        {"not supported", false, L"AMD", 1, 0, false},
+        {"NVIDIA", true, L"NVIDIA", 1, 0, false},
+        {"still pending: never switched off", true, L"AMD", 1, 1, false},
+        {"never on", true, L"AMD", 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildTree(video, {{L"{GUID-A}\\0000", true, 0}, {L"{GUID-B}\\0000", true, 0}});
+        DeleteFileW((work.Dir() + L"\\journal.txt").c_str());
+        table.vendorName = c.vendor;
+        table.UlpsOriginallyEnabled = c.original;
+        table.UlpsPendingDisable = c.pending;
+        RestoreUlpsOnExit(table, c.supported, L"6798", where);
+        ExpectStored(c.restores ? 1 : 0);
+        EXPECT_EQ(work.Journal().size(), c.restores ? 1u : 0u);
+        EXPECT_EQ(table.UlpsOriginallyEnabled, c.original);
+        EXPECT_EQ(table.UlpsPendingDisable, c.pending);
+    }
+}
+
+TEST(RefreshDisplayTest, KeepsTheCurrentDisplayMode) {
+    DEVMODEW before{};
+    before.dmSize = sizeof(before);
+    const bool haveMode = EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &before);
+
+    // Wine 8.0 creates the Active Desktop object but its wallpaper calls fail with
+    // E_NOTIMPL; on Xvfb setting the current mode again is refused as a bad mode (without
+    // a display it succeeds). Recorded, not asserted: both are properties of the host.
+    const DisplayRefreshOutcome outcome = RefreshDisplay();
+    RecordProperty("desktopObjectUsed", outcome.desktopObjectUsed ? 1 : 0);
+    RecordProperty("modeReapplied", outcome.modeReapplied ? 1 : 0);
+    if (outcome.modeReapplied) {
+        EXPECT_TRUE(haveMode);
+    }
+
+    DEVMODEW after{};
+    after.dmSize = sizeof(after);
+    ASSERT_EQ(EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &after) != FALSE, haveMode);
+    if (haveMode) {
+        EXPECT_EQ(after.dmPelsWidth, before.dmPelsWidth);
+        EXPECT_EQ(after.dmPelsHeight, before.dmPelsHeight);
+        EXPECT_EQ(after.dmBitsPerPel, before.dmBitsPerPel);
+    }
+}
+
+}  // namespace
