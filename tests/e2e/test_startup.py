@@ -84,25 +84,61 @@ class StartupOutcomes(unittest.TestCase):
 
 
 class SecondCopy(unittest.TestCase):
-    def test_second_copy_ends_itself_and_leaves_the_first_running(self):
+    """A copy that starts while another runs. The Windows version decides: 6.1-6.3 end
+    the starting copy at once with code 0; 5.1 has "taskkill" end the second copy in
+    the process list; 6.0 lets both run."""
+
+    APP_DEFAULTS = r"HKCU\Software\Wine\AppDefaults\VantrelZEVOvuZizorev.exe"
+
+    def setUp(self):
         work = h.work_area("second-copy")
-        h.set_work_dir(work)  # no Support.cfg: the first copy waits in its message box
+        h.set_work_dir(work)  # no Support.cfg: each copy waits in its message box
         h.set_reported_adapter(*NVIDIA)
-        first = h.Program()
-        second = None
-        try:
-            wid, text = first.wait_for_message(timeout=40)
-            self.assertEqual(text, MSG_DATA_LOST)
-            second = h.Program()
-            self.assertEqual(second.wait(timeout=30), 0)
-            self.assertEqual(second.message_texts(), [])
-            self.assertIsNone(first.process.poll())
-            h.press_keys(wid, "Return")
-            self.assertEqual(first.wait(timeout=30), 0)
-        finally:
-            first.kill()
-            if second:
-                second.kill()
+        self.programs = []
+
+    def tearDown(self):
+        for program in self.programs:
+            program.kill()
+        h.reg_delete_key(self.APP_DEFAULTS)
+
+    def start(self, trace=()):
+        program = h.Program(trace=trace)
+        self.programs.append(program)
+        return program
+
+    def pretend_windows(self, version):
+        h.reg_set(self.APP_DEFAULTS, "Version", "REG_SZ", version)
+
+    def test_on_windows_7_the_starting_copy_ends_itself(self):
+        self.pretend_windows("win7")
+        first = self.start()
+        wid, text = first.wait_for_message(timeout=40)
+        self.assertEqual(text, MSG_DATA_LOST)
+        second = self.start()
+        self.assertEqual(second.wait(timeout=30), 0)
+        self.assertEqual(second.message_texts(), [])
+        self.assertIsNone(first.process.poll())
+        h.press_keys(wid, "Return")
+        self.assertEqual(first.wait(timeout=30), 0)
+
+    def test_on_windows_vista_both_copies_run(self):
+        self.pretend_windows("vista")
+        first = self.start()
+        first.wait_for_message(timeout=40)
+        second = self.start()
+        second.wait_for_message(timeout=40)
+        self.assertIsNone(first.process.poll())
+        self.assertIsNone(second.process.poll())
+
+    def test_on_windows_xp_taskkill_is_started_hidden_and_start_up_goes_on(self):
+        self.pretend_windows("winxp")
+        first = self.start()
+        first.wait_for_message(timeout=40)
+        second = self.start(trace=("exec",))
+        second.wait_for_message(timeout=40)
+        self.assertRegex(second.log(), r'SHELL_execute .*verb=L"open" file=L"taskkill" '
+                                        r'parm=L"/pid \d+" dir=\(null\) show=0x00000000')
+        self.assertIsNone(first.process.poll())
 
 
 if __name__ == "__main__":
