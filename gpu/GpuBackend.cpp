@@ -257,3 +257,54 @@ void GpuBackend::ApplyDefaultFanSettings(ControllerState& state, const AdapterTa
         ++k;
     }
 }
+
+void GpuBackend::SetFan1OnTargets(const ControllerState& state, const AdapterTable& table, bool automatic,
+                                  int32_t percent)
+{
+    for (int32_t k = 0; k < state.m_nBackendAdapterCount; ++k) {
+        const GpuTarget target = BackendTarget(table, k);
+        if (automatic) {
+            SetFan1Automatic(table, target);
+        } else {
+            SetFan1Duty(table, target, percent);
+        }
+    }
+}
+
+void GpuBackend::SetFan2AutomaticOnTargets(const ControllerState& state, const AdapterTable& table,
+                                           const std::function<void(uint32_t)>& sleepMs)
+{
+    for (int32_t k = 0; k < state.m_nBackendAdapterCount; ++k) {
+        WriteControllerByte(table, BackendTarget(table, k), kRegFan2Mode, kFan2ModeAutomatic);
+        if (sleepMs) {
+            sleepMs(100);
+        }
+    }
+}
+
+void GpuBackend::SetFan2ManualOnTargets(const ControllerState& state, const AdapterTable& table, uint8_t duty)
+{
+    for (int32_t k = 0; k < state.m_nBackendAdapterCount; ++k) {
+        const GpuTarget target = BackendTarget(table, k);
+        WriteControllerByte(table, target, kRegFan2Mode, kFan2ModeManual);
+        WriteControllerByte(table, target, kRegFan2Duty, duty);
+    }
+}
+
+void GpuBackend::RestoreFanControl(const ControllerState& state, const AdapterTable& table)
+{
+    for (int32_t k = 0; k < state.m_nBackendAdapterCount; ++k) {
+        SetFan1Automatic(table, BackendTarget(table, k));
+    }
+    int32_t k = 0;
+    for (int32_t slot = 0; slot < SlotCount(table); ++slot) {
+        if (table.supported[static_cast<size_t>(slot)] == 0) {
+            continue;
+        }
+        WriteCurve(table, BackendTarget(table, k), state.m_savedCurve[static_cast<size_t>(slot)]);
+        ++k;
+    }
+    for (int32_t target = 0; target < state.m_nBackendAdapterCount; ++target) {
+        WriteControllerByte(table, BackendTarget(table, target), kRegFan2Mode, kFan2ModeAutomatic);
+    }
+}

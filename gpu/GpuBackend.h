@@ -74,6 +74,22 @@ public:
     void ApplyDefaultFanSettings(ControllerState& state, const AdapterTable& table,
                                  const std::function<void()>& stopSmartFanTimer);
 
+    // The driver side of the fan commands, on back-end targets 0 ..
+    // state.m_nBackendAdapterCount - 1.
+    // Fan 1 of every target to the driver's control, or to `percent`.
+    void SetFan1OnTargets(const ControllerState& state, const AdapterTable& table, bool automatic,
+                          int32_t percent);
+    // Fan 2 of every target back to the controller's own curve, letting each target
+    // settle for 100 ms (through `sleepMs`) after its write.
+    void SetFan2AutomaticOnTargets(const ControllerState& state, const AdapterTable& table,
+                                   const std::function<void(uint32_t)>& sleepMs);
+    // Fan 2 of every target to the fixed duty `duty` (0..255).
+    void SetFan2ManualOnTargets(const ControllerState& state, const AdapterTable& table, uint8_t duty);
+    // Hands the fans back as found: fan 1 of every target to the driver, each supported
+    // slot's m_savedCurve into its target's controller, then fan 2 of every target to
+    // its curve.
+    void RestoreFanControl(const ControllerState& state, const AdapterTable& table);
+
     AmdBackend& Amd() { return amd_; }
     NvidiaBackend& Nvidia() { return nvidia_; }
 

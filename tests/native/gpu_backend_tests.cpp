@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include "gpu/GpuBackend.h"
+#include "gpu_fake_drivers.h"
+
+namespace {
+
+// Both fake libraries behind one loader; the fixture's table says which vendor runs.
+class GpuBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FakeAdl::Reset();
+        FakeNvApi::Reset();
+        adl().adapters = {{0, 1002, 1, true}};
+        nv().gpus = {FakeNvApi::Handle(0)};
+        auto fake = std::make_unique<FakeLoader>();
+        fake->AddLibrary("atiadlxx.dll", FakeAdl::Exports());
+        fake->AddLibrary("nvapi.dll", FakeNvApi::Exports());
+        loader = fake.get();
+        backend = std::make_unique<GpuBackend>(std::move(fake), nullptr);
+    }
+
+    static FakeAdl& adl() { return FakeAdl::Instance(); }
+    static FakeNvApi& nv() { return FakeNvApi::Instance(); }
+
+    // Slots with the given supported flags, all of one vendor, initialised.
+    void Configure(const wchar_t* vendor, std::vector<int32_t> supported)
+    {
+        table.vendorName = vendor;
+        table.adapterCount = static_cast<int32_t>(supported.size());
+        state.m_nBackendAdapterCount = 0;
+        for (size_t i = 0; i < supported.size(); ++i) {
+            table.supported[i] = supported[i];
+            state.m_nBackendAdapterCount += supported[i];
+        }
+        if (table.vendorName == L"AMD") {
+            ASSERT_TRUE(backend->InitAmdBackend(table));
+        } else if (table.vendorName == L"NVIDIA") {
+            ASSERT_TRUE(backend->InitNvidiaBackend(table));
+        }
+        adl().calls.clear();
+        nv().calls.clear();
+    }
+
+    FakeLoader* loader = nullptr;
+    std::unique_ptr<GpuBackend> backend;
+    AdapterTable table;
+    ControllerState state;
+};
+
+TEST_F(GpuBackendTest, InitBackendForVendorChoosesByPciVendor)
+{
+    EXPECT_TRUE(backend->InitBackendForVendor(L"8086", table));
+    EXPECT_TRUE(loader->loads.empty());
+
+    EXPECT_TRUE(backend->InitBackendForVendor(L"1002", table));
+    EXPECT_EQ(table.VbiosText, L"113-C0000100-101");
+    EXPECT_TRUE(nv().calls.empty());
+
+    EXPECT_TRUE(backend->InitBackendForVendor(L"10DE", table));
+    EXPECT_EQ(table.VbiosText, L"70.4");
+
+    nv().failing[kNvIdEnumNvidiaDisplayHandle] = kNvError;  // no NVIDIA display 0
+    EXPECT_FALSE(backend->InitBackendForVendor(L"10DE", table));
+    EXPECT_EQ(table.VbiosText, L"70.4");
+}
+
+TEST_F(GpuBackendTest, OperationsRunOnlyForAnExactVendorName)
+{
+    for (const wchar_t* vendor : {L"Other", L"amd", L"Nvidia", L""}) {
+        Configure(vendor, {1});
+        const GpuTarget target = backend->BackendTarget(table, 0);
+        EXPECT_FALSE(target.valid);
+        EXPECT_EQ(backend->ReadGpuTemperatureText(table, 0), L"");
+        EXPECT_EQ(backend->ReadFan1DutyText(table), L"");
+        backend->CaptureControllerCurves(state, table);
+        backend->ApplyDefaultFanSettings(state, table, nullptr);
+        backend->RestoreFanControl(state, table);
+    }
+    EXPECT_TRUE(adl().calls.empty());
+    EXPECT_TRUE(nv().calls.empty());
+}
+
+TEST_F(GpuBackendTest, AmdCaptureReadsTheCurveRegistersInOrder)
+{
+    Configure(L"AMD", {1});
+    auto& regs = adl().registers[0];
+    const uint8_t values[] = {40, 50, 60, 70, 0, 80, 120, 200, 255};
+    for (uint8_t i = 0; i < 9; ++i) {
+        regs[0x80 + i] = values[i];
+    }
+    backend->CaptureControllerCurves(state, table);
+    const Journal expected = {"I2C read 0 0x80", "I2C read 0 0x81", "I2C read 0 0x82", "I2C read 0 0x83",
+                              "I2C read 0 0x85", "I2C read 0 0x86", "I2C read 0 0x87", "I2C read 0 0x88"};
+    EXPECT_EQ(adl().calls, expected);
+    EXPECT_EQ(state.m_savedCurve[0].temperature, (std::array<int32_t, 4>{40, 50, 60, 70}));
+    EXPECT_EQ(state.m_savedCurve[0].duty, (std::array<int32_t, 4>{80, 120, 200, 255}));
+}
+
+TEST_F(GpuBackendTest, CaptureWithoutAControllerStoresZeros)
+{
+    Configure(L"AMD", {1});
+    adl().controllerPresent = false;
+    state.m_savedCurve[0].temperature = {9, 9, 9, 9};
+    state.m_savedCurve[0].duty = {9, 9, 9, 9};
+    backend->CaptureControllerCurves(state, table);
+    EXPECT_EQ(state.m_savedCurve[0].temperature, (std::array<int32_t, 4>{}));
+    EXPECT_EQ(state.m_savedCurve[0].duty, (std::array<int32_t, 4>{}));
+}
+
+TEST_F(GpuBackendTest, NvidiaCaptureSkipsUnsupportedSlotsAndSlotsWithoutAGpu)
+{
+    nv().gpus = {FakeNvApi::Handle(0), FakeNvApi::Handle(1)};
+    nv().registers[FakeNvApi::Handle(0)][0x80] = 11;
+    nv().registers[FakeNvApi::Handle(1)][0x80] = 22;
+    // Slot 0 is another vendor's adapter; slots 1 and 2 are the two GPUs; slot 3 has
+    // no GPU behind it.
+    Configure(L"NVIDIA", {0, 1, 1, 1});
+    state.m_savedCurve[0].temperature = {5, 5, 5, 5};
+    state.m_savedCurve[3].temperature = {5, 5, 5, 5};
+    backend->CaptureControllerCurves(state, table);
+    EXPECT_EQ(state.m_savedCurve[0].temperature[0], 5);   // untouched
+    EXPECT_EQ(state.m_savedCurve[1].temperature[0], 11);
+    EXPECT_EQ(state.m_savedCurve[2].temperature[0], 22);
+    EXPECT_EQ(state.m_savedCurve[3].temperature, (std::array<int32_t, 4>{}));
+    EXPECT_EQ(nv().calls.size(), 16u);  // eight reads per GPU, none for slot 3
+}
+
+TEST_F(GpuBackendTest, DefaultCurveProgrammingOnAmd)
+{
+    Configure(L"AMD", {1});
+    state.m_bHasSmartCurves = 1;
+    state.m_defaultCurve[0].temperature = {30, 50, 70, 90};
+    state.m_defaultCurve[0].duty = {76, 127, 300, 255};  // 300 goes out as its low byte
+    int timerStops = 0;
+    backend->ApplyDefaultFanSettings(state, table, [&] { ++timerStops; });
+    const Journal expected = {"FanSpeedToDefault 0 0", "I2C write 0 0x80 30",  "I2C write 0 0x81 50",
+                              "I2C write 0 0x82 70",   "I2C write 0 0x83 90",  "I2C write 0 0x85 76",
+                              "I2C write 0 0x86 127",  "I2C write 0 0x87 44",  "I2C write 0 0x88 255"};
+    EXPECT_EQ(adl().calls, expected);
+    EXPECT_EQ(timerStops, 1);
+
+    state.m_bHasSmartCurves = 0;
+    backend->ApplyDefaultFanSettings(state, table, [&] { ++timerStops; });
+    EXPECT_EQ(timerStops, 1);
+}
+
+TEST_F(GpuBackendTest, DefaultCurveProgrammingOnNvidiaReadsBeforeEachWrite)
+{
+    Configure(L"NVIDIA", {1});
+    state.m_defaultCurve[0].temperature = {30, 50, 70, 90};
+    state.m_defaultCurve[0].duty = {76, 127, 191, 255};
+    backend->ApplyDefaultFanSettings(state, table, nullptr);
+    ASSERT_EQ(nv().calls.size(), 17u);
+    EXPECT_EQ(nv().calls[0], "SetCoolerLevels gpu0 0 0x20");
+    EXPECT_EQ(nv().calls[1], "I2C read gpu0 0x80");
+    EXPECT_EQ(nv().calls[2], "I2C write gpu0 0x80 30");
+    EXPECT_EQ(nv().calls[15], "I2C read gpu0 0x88");
+    EXPECT_EQ(nv().calls[16], "I2C write gpu0 0x88 255");
+}
+
+TEST_F(GpuBackendTest, FanTwoAutomaticWaitsAfterEachTarget)
+{
+    nv().gpus = {FakeNvApi::Handle(0), FakeNvApi::Handle(1)};
+    Configure(L"NVIDIA", {1, 1});
+    Journal order;
+    backend->SetFan2AutomaticOnTargets(state, table, [&](uint32_t ms) {
+        nv().calls.push_back("sleep " + std::to_string(ms));
+    });
+    const Journal expected = {"I2C read gpu0 0x64", "I2C write gpu0 0x64 1", "sleep 100",
+                              "I2C read gpu1 0x64", "I2C write gpu1 0x64 1", "sleep 100"};
+    EXPECT_EQ(nv().calls, expected);
+}
+
+TEST_F(GpuBackendTest, FanTwoManualAndFanOneOnTargets)
+{
+    Configure(L"AMD", {1});
+    backend->SetFan1OnTargets(state, table, false, 50);
+    backend->SetFan2ManualOnTargets(state, table, 153);
+    backend->SetFan1OnTargets(state, table, true, 50);
+    const Journal expected = {"FanSpeedSet 0 0 50", "I2C write 0 0x64 0", "I2C write 0 0x60 153",
+                              "FanSpeedToDefault 0 0"};
+    EXPECT_EQ(adl().calls, expected);
+}
+
+TEST_F(GpuBackendTest, RestoreWritesEachSlotsSavedCurveToItsOwnTarget)
+{
+    nv().gpus = {FakeNvApi::Handle(0), FakeNvApi::Handle(1)};
+    Configure(L"NVIDIA", {1, 0, 1});
+    state.m_savedCurve[0].temperature = {31, 32, 33, 34};
+    state.m_savedCurve[0].duty = {35, 36, 37, 38};
+    state.m_savedCurve[2].temperature = {61, 62, 63, 64};
+    state.m_savedCurve[2].duty = {65, 66, 67, 68};
+    backend->RestoreFanControl(state, table);
+
+    Journal writes;
+    for (const auto& line : nv().calls) {
+        if (line.rfind("I2C read", 0) != 0) {
+            writes.push_back(line);
+        }
+    }
+    const Journal expected = {
+        "SetCoolerLevels gpu0 0 0x20", "SetCoolerLevels gpu1 0 0x20",
+        "I2C write gpu0 0x80 31",      "I2C write gpu0 0x81 32", "I2C write gpu0 0x82 33", "I2C write gpu0 0x83 34",
+        "I2C write gpu0 0x85 35",      "I2C write gpu0 0x86 36", "I2C write gpu0 0x87 37", "I2C write gpu0 0x88 38",
+        "I2C write gpu1 0x80 61",      "I2C write gpu1 0x81 62", "I2C write gpu1 0x82 63", "I2C write gpu1 0x83 64",
+        "I2C write gpu1 0x85 65",      "I2C write gpu1 0x86 66", "I2C write gpu1 0x87 67", "I2C write gpu1 0x88 68",
+        "I2C write gpu0 0x64 1",       "I2C write gpu1 0x64 1",
+    };
+    EXPECT_EQ(writes, expected);
+}
+
+TEST_F(GpuBackendTest, CaptureThenRestoreGivesEachCardItsOwnCurveBack)
+{
+    // Two AMD cards: the second in the library's list drives the display.
+    adl().adapters = {{0, 1002, 3, false}, {1, 1002, 3, false}, {2, 1002, 7, true}, {3, 1002, 7, false}};
+    Configure(L"AMD", {1, 1});
+    adl().registers[2][0x85] = 100;  // active card
+    adl().registers[0][0x85] = 200;  // other card
+    backend->CaptureControllerCurves(state, table);
+    EXPECT_EQ(state.m_savedCurve[0].duty[0], 100);
+    EXPECT_EQ(state.m_savedCurve[1].duty[0], 200);
+
+    adl().registers[2][0x85] = 1;
+    adl().registers[0][0x85] = 1;
+    backend->RestoreFanControl(state, table);
+    EXPECT_EQ(adl().registers[2][0x85], 100);
+    EXPECT_EQ(adl().registers[0][0x85], 200);
+    EXPECT_EQ(adl().registers[2][0x64], 1);
+    EXPECT_EQ(adl().registers[0][0x64], 1);
+}
+
+TEST_F(GpuBackendTest, TargetsBeyondTheCardsAddressNothing)
+{
+    Configure(L"AMD", {1, 1});  // two configured slots, one AMD card
+    EXPECT_TRUE(backend->BackendTarget(table, 0).valid);
+    EXPECT_FALSE(backend->BackendTarget(table, 1).valid);
+    backend->SetFan2ManualOnTargets(state, table, 80);
+    EXPECT_EQ(adl().calls, (Journal{"I2C write 0 0x64 0", "I2C write 0 0x60 80"}));
+    EXPECT_EQ(backend->ReadTargetTemperature(table, 1), 0);
+}
+
+TEST_F(GpuBackendTest, NoActiveAmdAdapterStillAddressesIndexMinusOneForTargetZero)
+{
+    adl().adapters = {{0, 1002, 1, false}};
+    Configure(L"AMD", {1});
+    EXPECT_EQ(backend->ReadingTarget(table).adlAdapterIndex, -1);
+    EXPECT_EQ(backend->ReadControllerByte(table, backend->ReadingTarget(table), 0x02), 0);
+    EXPECT_EQ(backend->ReadGpuTemperatureText(table, 0), L"");
+    EXPECT_EQ(adl().calls, (Journal{"I2C read -1 0x02", "Temperature -1 0"}));
+}
+
+TEST_F(GpuBackendTest, ReadingsOnTwoNvidiaGpusComeFromTheFirst)
+{
+    nv().gpus = {FakeNvApi::Handle(0), FakeNvApi::Handle(1)};
+    nv().temperature[FakeNvApi::Handle(0)] = 40;
+    nv().temperature[FakeNvApi::Handle(1)] = 80;
+    nv().registers[FakeNvApi::Handle(1)][0x02] = 66;
+    Configure(L"NVIDIA", {1, 1});
+    state.m_nSelectedAdapter = 1;
+    const GpuTarget shown = backend->ReadingTarget(table);
+    EXPECT_EQ(shown.nvGpu, FakeNvApi::Handle(0));
+    EXPECT_EQ(backend->ReadGpuTemperatureText(table, 0), L"40");
+    EXPECT_EQ(backend->ReadControllerByte(table, shown, 0x02), 0);
+    // The smart fan reads each target's own temperature.
+    EXPECT_EQ(backend->ReadTargetTemperature(table, 1), 80);
+    EXPECT_EQ(backend->ReadTargetTemperature(table, 2), 0);
+}
+
+TEST_F(GpuBackendTest, NvDutyTranslationLandsInTheTable)
+{
+    backend->InitNvDutyTranslation(table);
+    EXPECT_EQ(table.NvDutyTranslationTable[0], 0);
+    EXPECT_EQ(table.NvDutyTranslationTable[40], 22);
+    EXPECT_EQ(table.NvDutyTranslationTable[100], 100);
+}
+
+} // namespace
