@@ -9,6 +9,7 @@
 #include "adapters/Registry.h"
 #include "adapters/SupportConfig.h"
 #include "controls/UniqueHandle.h"
+#include "msgbox/ShowDisclaimer.h"
 #include "resources/resource.h"
 
 namespace {
@@ -19,6 +20,7 @@ constexpr wchar_t kExecutableName[] = L"VantrelZEVOvuZizorev.exe";
 constexpr wchar_t kApplicationName[] = L"VantrelZEVOvuZizorev";
 constexpr wchar_t kDriverCaption[] = L"ZIVIVAREVOV OVA VIDIRAD";
 constexpr wchar_t kSpecialCardKey[] = L"10DE_13C0_3170_7E3A";
+constexpr UINT_PTR kSmartFanTimer = 2;
 constexpr wchar_t kVantrelKey[] = L"SOFTWARE\\Vantrel\\ZEVOvuZizorev";
 
 constexpr wchar_t kMsgNotSupported[] = L"The Video Card does not support this application.";
@@ -183,34 +185,76 @@ BOOL CVantrelZEVOvuZizorevDlg::OnInitDialog()
     }
     m_bSpecialCard = (m_strAdapterKey[static_cast<size_t>(m_nSelectedAdapter)] == kSpecialCardKey) ? 1 : 0;
 
+    m_gpu.CaptureControllerCurves(*this, m_table);
+
     m_bFan1Editing = 0;
     m_bFan2Editing = 0;
     m_bFan1SliderMoved = 0;
     m_bFan2SliderMoved = 0;
     m_bFan1EditClearPending = 0;
     m_bFan2EditClearPending = 0;
+
+    if (m_bHasDefaultCurve) {
+        m_gpu.ApplyDefaultFanSettings(*this, m_table, [this] { ::KillTimer(m_hWnd, kSmartFanTimer); });
+    }
     return TRUE;
 }
 
 void CVantrelZEVOvuZizorevDlg::OnDestroy()
 {
+    // Every way out hands the fans back, but only to a card that was found supported
+    // and whose driver library came up.
+    if (m_bSupported && m_bDriverReady) {
+        OnBnClickedReset();
+    }
 }
 
-// The driver back-ends are not built yet: every initialisation fails, so a card with
-// a part-number list stays unsupported and a configured card ends with the driver
-// message of its vendor.
+void CVantrelZEVOvuZizorevDlg::OnBnClickedReset()
+{
+    m_bFan1SliderMoved = 0;
+    m_bFan2SliderMoved = 0;
+    if (::IsDlgButtonChecked(m_hWnd, IDC_CHK_SMART_FAN) == BST_CHECKED) {
+        ::KillTimer(m_hWnd, kSmartFanTimer);
+        ::CheckDlgButton(m_hWnd, IDC_CHK_SMART_FAN, BST_UNCHECKED);
+    }
+    if (!m_bFan1Auto) {
+        m_bFan1Auto = 1;
+        ::EnableWindow(GetDlgItem(IDC_SLIDER_FAN1), FALSE);
+        ::EnableWindow(GetDlgItem(IDC_EDIT_FAN1), FALSE);
+        ::EnableWindow(GetDlgItem(IDC_BTN_AUTO1), TRUE);
+    }
+    if (!m_bFan2Auto) {
+        m_bFan2Auto = 1;
+        ::EnableWindow(GetDlgItem(IDC_SLIDER_FAN2), FALSE);
+        ::EnableWindow(GetDlgItem(IDC_EDIT_FAN2), FALSE);
+        ::EnableWindow(GetDlgItem(IDC_BTN_AUTO2), TRUE);
+    }
+    // Fan 1 to the driver, the start-up curves back into the controllers, fan 2 to
+    // its curve: on every target, whatever the modes were.
+    m_gpu.RestoreFanControl(*this, m_table);
+    ::EnableWindow(GetDlgItem(IDC_BTN_APPLY), FALSE);
+    ::EnableWindow(GetDlgItem(IDC_BTN_RESET), FALSE);
+}
+
 bool CVantrelZEVOvuZizorevDlg::InitBackendForVendor(const std::wstring& vendorId)
 {
-    return vendorId != L"1002" && vendorId != L"10DE";
+    return m_gpu.InitBackendForVendor(vendorId, m_table);
 }
 
 bool CVantrelZEVOvuZizorevDlg::InitDriverLibrary()
 {
     if (m_table.vendorName == L"AMD") {
+        if (m_gpu.InitAmdBackend(m_table)) {
+            return true;
+        }
         ShowDriverMessage(kMsgAmdDriver);
         return false;
     }
     if (m_table.vendorName == L"NVIDIA") {
+        if (m_gpu.InitNvidiaBackend(m_table)) {
+            m_gpu.InitNvDutyTranslation(m_table);
+            return true;
+        }
         ShowDriverMessage(kMsgNvidiaDriver);
         return false;
     }
@@ -220,4 +264,6 @@ bool CVantrelZEVOvuZizorevDlg::InitDriverLibrary()
 
 void CVantrelZEVOvuZizorevDlg::ShowDisclaimer()
 {
+    ::GetWindowRect(m_hWnd, &m_rcWindow);
+    ShowDisclaimerBox(m_hWnd, m_rcWindow);
 }

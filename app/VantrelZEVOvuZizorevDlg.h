@@ -8,6 +8,7 @@
 #include "adapters/SystemQuery.h"
 #include "app/ControllerState.h"
 #include "controls/Dialog.h"
+#include "gpu/win32/Win32GpuBackend.h"
 
 class CVantrelZEVOvuZizorevDlg : public CDialog, public ControllerState {
 public:
@@ -27,6 +28,8 @@ private:
     bool InitDriverLibrary();
     bool InitBackendForVendor(const std::wstring& vendorId);
 
+    void OnBnClickedReset();
+
     void ShowApplicationMessage(const wchar_t* text);
     void ShowDriverMessage(const wchar_t* text);
 
@@ -35,5 +38,6 @@ private:
     AdapterTable& m_table;
     RECT m_rcWindow{};
     CSystemQuery m_systemQuery;
+    Win32GpuBackend m_gpu;  // both vendors' back-end state; only the configured one is filled
     HICON m_hIcon = nullptr;
 };
