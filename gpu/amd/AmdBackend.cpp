@@ -2,18 +2,22 @@
 
 #include <climits>
 #include <cstdlib>
-#include <cstring>
-#include <set>
+#include <memory>
 
 #include "gpu/fancontroller/ControllerRegisters.h"
 
 namespace {
 
-// Blocks the library obtained through AdlAllocate. Only these may be freed here: a
-// library that hands out its own memory instead must not see it freed by us.
-std::set<void*>& AllocatedBlocks()
+struct FreeBlock {
+    void operator()(void* block) const { std::free(block); }
+};
+
+// Blocks the library obtained through AdlAllocate. The library may keep using them
+// (it can hand the same CrossFire list out again), so they are released only when
+// the process ends.
+std::vector<std::unique_ptr<void, FreeBlock>>& AllocatedBlocks()
 {
-    static std::set<void*> blocks;
+    static std::vector<std::unique_ptr<void, FreeBlock>> blocks;
     return blocks;
 }
 
@@ -60,21 +64,9 @@ void* VANTREL_ADL_CALL AdlAllocate(int32_t byteCount)
     }
     void* block = std::malloc(byteCount == 0 ? 1 : static_cast<size_t>(byteCount));
     if (block != nullptr) {
-        AllocatedBlocks().insert(block);
+        AllocatedBlocks().emplace_back(block);
     }
     return block;
-}
-
-bool AdlFreeOwnBlock(void* block)
-{
-    auto& blocks = AllocatedBlocks();
-    auto it = blocks.find(block);
-    if (it == blocks.end()) {
-        return false;
-    }
-    blocks.erase(it);
-    std::free(block);
-    return true;
 }
 
 AmdBackend::AmdBackend(DriverLibraryLoader& loader, CrossfireHook onCrossfireActive)
@@ -169,8 +161,6 @@ bool AmdBackend::InitAmdBackend(AdapterTable& table)
         state_.crossfireStatus =
             crossfireCaps(state_.activeAdapterIndex, &preferred, &combinations, &list);
         state_.crossfireStatus = crossfireGet(state_.activeAdapterIndex, list, &crossfire);
-        // The combination list is ours once handed over; nothing keeps it.
-        AdlFreeOwnBlock(list);
     }
     if (crossfire.iSupported == 1 && crossfire.iState == 1 && onCrossfireActive_) {
         onCrossfireActive_(table);

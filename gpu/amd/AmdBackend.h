@@ -73,9 +73,6 @@ private:
     AmdBackendState state_;
 };
 
-// The allocator handed to the library. Blocks stay allocated (the library may hold
-// them) unless the back-end knows it owns one; exposed for tests.
+// The allocator handed to the library: blocks from the general-purpose allocator,
+// kept until the process ends (the library may use them for the whole run).
 void* VANTREL_ADL_CALL AdlAllocate(int32_t byteCount);
-// Frees a block that AdlAllocate handed out; false (and nothing freed) for any other
-// pointer.
-bool AdlFreeOwnBlock(void* block);

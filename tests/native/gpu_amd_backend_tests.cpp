@@ -124,15 +124,14 @@ TEST_F(AmdBackendTest, LowPowerDetectionOnlyForAnActiveCrossfirePair)
     EXPECT_EQ(crossfireHookRuns, 0);
 }
 
-TEST_F(AmdBackendTest, CombinationListIsFreedOnlyWhenItCameFromOurAllocator)
+TEST_F(AmdBackendTest, CombinationListFromTheAllocatorIsPassedOnAndStaysValid)
 {
     backend.InitAmdBackend(table);
     ASSERT_NE(adl().handedOutList, nullptr);
-    EXPECT_FALSE(AdlFreeOwnBlock(adl().handedOutList));  // already freed by the back-end
-
-    adl().allocateCombinationList = false;
-    backend.InitAmdBackend(table);  // a list in the library's own memory: left alone
-    EXPECT_EQ(adl().handedOutList, &adl().staticCombination);
+    EXPECT_EQ(adl().calls.back(), "CrossfireGet 0 list");
+    // The library may keep using the block it obtained: it must still be ours to touch.
+    static_cast<AdlCrossfireComb*>(adl().handedOutList)->iNumLinkAdapter = 2;
+    EXPECT_EQ(AdlAllocate(-1), nullptr);
 }
 
 TEST_F(AmdBackendTest, InitialisingTwiceKeepsTheSecondState)
