@@ -24,6 +24,13 @@
 // Status words.
 constexpr int32_t kAdlOk = 0;
 constexpr int32_t kAdlError = -1;
+// Further failures the library reports; the program only tells zero from non-zero.
+constexpr int32_t kAdlErrNotInit = -2;
+constexpr int32_t kAdlErrInvalidParam = -3;
+constexpr int32_t kAdlErrInvalidParamSize = -4;
+constexpr int32_t kAdlErrInvalidAdapterIndex = -5;
+constexpr int32_t kAdlErrInvalidControllerIndex = -6;
+constexpr int32_t kAdlErrNullPointer = -9;
 
 constexpr int32_t kAdlVendorIdAmd = 1002;  // decimal, as the library reports it
 

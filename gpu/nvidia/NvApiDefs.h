@@ -26,6 +26,13 @@ constexpr int32_t kNvOk = 0;
 constexpr int32_t kNvError = -1;
 constexpr int32_t kNvLibraryNotFound = -2;
 constexpr int32_t kNvNoImplementation = -3;
+// Further failures the library reports; the program only tells zero from non-zero.
+constexpr int32_t kNvApiNotInitialized = -4;
+constexpr int32_t kNvInvalidArgument = -5;
+constexpr int32_t kNvDeviceNotFound = -6;
+constexpr int32_t kNvEndEnumeration = -7;
+constexpr int32_t kNvInvalidHandle = -8;
+constexpr int32_t kNvIncompatibleStructVersion = -9;
 
 constexpr uint32_t kNvMaxPhysicalGpus = 64;
 
