@@ -73,3 +73,76 @@ TEST(DeviceRestartTest, ReturnsAtOnceWhenTheToolCannotBeStarted) {
 }
 
 }  // namespace
+
+// The simulated card's device tool, when it has been built: the same request reaches it
+// and it restarts the matching card before the call returns.
+class SimulatedDeviceToolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wchar_t standins[MAX_PATH] = {};
+        if (!GetEnvironmentVariableW(L"VANTREL_STANDINS", standins, MAX_PATH)) {
+            GTEST_SKIP() << "VANTREL_STANDINS is not set";
+        }
+        std::wstring dir = standins;
+        if (!dir.empty() && dir[0] == L'/') {  // a Unix path: Wine's Z: drive
+            for (wchar_t& c : dir) c = c == L'/' ? L'\\' : c;
+            dir = L"Z:" + dir;
+        }
+        const std::wstring tool = DeviceToolPath(dir, IsRunningUnderWow64());
+        if (GetFileAttributesW(tool.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            GTEST_SKIP() << "the simulated device tool is not built";
+        }
+        program.SetString(L"", kWorkDirValueName, dir);
+
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        const std::wstring base = std::wstring(temp) + L"vantrel-ulps-sim-" + std::to_wstring(GetCurrentProcessId());
+        journal = base + L".journal";
+        state = base + L".state";
+        DeleteFileW(journal.c_str());
+        DeleteFileW(state.c_str());
+        // No scenario file: the simulation's built-in machine, whose AMD card is 1002:67DF.
+        SetEnvironmentVariableW(L"VANTREL_SIM_SCENARIO", (base + L".ini").c_str());
+        SetEnvironmentVariableW(L"VANTREL_SIM_STATE", state.c_str());
+        SetEnvironmentVariableW(L"VANTREL_SIM_JOURNAL", journal.c_str());
+    }
+    void TearDown() override {
+        for (const wchar_t* name : {L"VANTREL_SIM_SCENARIO", L"VANTREL_SIM_STATE", L"VANTREL_SIM_JOURNAL"}) {
+            SetEnvironmentVariableW(name, nullptr);
+        }
+        if (!journal.empty()) DeleteFileW(journal.c_str());
+        if (!state.empty()) DeleteFileW(state.c_str());
+    }
+    std::vector<std::string> JournalLines() const {
+        std::vector<std::string> lines;
+        HANDLE file = CreateFileW(journal.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return lines;
+        std::string text;
+        char buffer[4096];
+        DWORD got = 0;
+        while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0) text.append(buffer, got);
+        CloseHandle(file);
+        size_t start = 0;
+        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+            std::string line = text.substr(start, end - start);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    ScratchKey program{L"ulps-sim-program"};
+    std::wstring journal;
+    std::wstring state;
+};
+
+TEST_F(SimulatedDeviceToolTest, RestartsTheMatchingCardBeforeReturning) {
+    EXPECT_TRUE(RestartDisplayDevice(L"67DF", program.Path()));
+    // The tool writes its line only once the restart has finished.
+    const std::vector<std::string> lines = JournalLines();
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string stem = ExpectedToolName().substr(0, ExpectedToolName().size() - 4);
+    EXPECT_EQ(lines[0].rfind(stem + " restart pattern=*DEV_67DF* status=0 ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].find("matched=none"), std::string::npos) << lines[0];
+}
