@@ -34,8 +34,10 @@ constexpr int32_t kAdlErrNullPointer = -9;
 
 constexpr int32_t kAdlVendorIdAmd = 1002;  // decimal, as the library reports it
 
-// One record per library adapter, filled by the library. The program reads only
-// iAdapterIndex and iVendorID; the rest is the library's.
+// One record per library adapter, filled by the library. The program reads
+// iAdapterIndex, iVendorID and iBusNumber (the library lists several logical
+// adapters per card, all with the card's PCI bus number, so distinct bus numbers
+// tell the cards apart); the rest is the library's.
 struct AdlAdapterInfoRecord {
     int32_t iSize;                 // 0
     int32_t iAdapterIndex;         // 4
