@@ -45,7 +45,7 @@ std::string FormatStateReport(const Simulation& simulation, int64_t nowMs)
     const Scenario& scenario = simulation.GetScenario();
     std::string out;
     const FaultScenario& f = scenario.faults;
-    out += Format("machine: %zu card(s), ambient %.1f C, time scale %g\n", simulation.CardCount(),
+    out += Format("machine: %u card(s), ambient %.1f C, time scale %g\n", static_cast<unsigned>(simulation.CardCount()),
                   scenario.ambient, scenario.timeScale);
     std::string faults;
     for (const auto& name : f.missing) {
@@ -71,7 +71,7 @@ std::string FormatStateReport(const Simulation& simulation, int64_t nowMs)
     for (size_t i = 0; i < simulation.CardCount(); ++i) {
         const CardScenario& cfg = simulation.Config(i);
         const CardState& st = simulation.State(i);
-        out += Format("card%zu %s \"%s\" driver=%s%s load=%.0f%%%s\n", i, cfg.Identity().c_str(),
+        out += Format("card%u %s \"%s\" driver=%s%s load=%.0f%%%s\n", static_cast<unsigned>(i), cfg.Identity().c_str(),
                       cfg.name.c_str(), DriverName(cfg.driver), cfg.active ? "" : " inactive", cfg.loadPercent,
                       simulation.Restarting(i, nowMs) ? " RESTARTING" : "");
         out += Format("  temperature  gpu %.1f C%s  board %.1f C%s\n", st.gpuTemperature,

@@ -1,0 +1,89 @@
+// The simulated device-restart tool (built as devcon64.exe and devcon86.exe):
+// "restart <pattern>" restarts every simulated card whose hardware id matches,
+// taking the scenario's restart time, then records the request in the journal.
+#include <windows.h>
+
+#include <cstdio>
+
+#include "sim/HardwareIdMatch.h"
+#include "sim/IniText.h"
+#include "sim/win/CommandLine.h"
+#include "sim/win/MachineSession.h"
+#include "sim/win/UlpsRegistry.h"
+
+namespace {
+
+constexpr int kExitRestarted = 0;
+constexpr int kExitFailed = 2;
+constexpr int kExitUsage = 3;
+
+int Usage(const std::string& tool, const std::vector<std::string>& args)
+{
+    std::string joined;
+    for (size_t i = 1; i < args.size(); ++i) {
+        joined += (i > 1 ? " " : "") + args[i];
+    }
+    sim::MachineSession session(sim::ResolveSimPaths(nullptr));
+    sim::JournalLine line(tool, "usage");
+    line.Add("args", joined).Add("status", kExitUsage);
+    session.Journal(line);
+    std::printf("usage: %s restart <hardware id pattern>\n", tool.c_str());
+    return kExitUsage;
+}
+
+}  // namespace
+
+int main()
+{
+    const std::string tool = sim::ModuleStem(nullptr);
+    const std::vector<std::string> args = sim::ProcessArguments();
+    if (args.size() != 3 || sim::ToLower(args[1]) != "restart") {
+        return Usage(tool, args);
+    }
+    const std::string& pattern = args[2];
+    const sim::SimPaths paths = sim::ResolveSimPaths(nullptr);
+
+    std::vector<size_t> matched;
+    int restartMs = 0;
+    {
+        sim::MachineSession session(paths);
+        restartMs = session.GetScenario().restartMs;
+        for (size_t card = 0; card < session.Sim().CardCount(); ++card) {
+            const std::string id = session.Sim().Config(card).HardwareId();
+            if (sim::HardwareIdMatches(pattern, id)) {
+                matched.push_back(card);
+                session.Sim().BeginRestart(card, session.Now(), restartMs);
+                std::printf("%s: Restarting\n", id.c_str());
+            }
+        }
+    }
+    std::fflush(stdout);
+    Sleep(static_cast<DWORD>(restartMs));
+
+    sim::MachineSession session(paths);
+    std::string names;
+    std::string ulpsValues;
+    for (size_t card : matched) {
+        // A card can have left the scenario while it restarted.
+        if (card >= session.Sim().CardCount()) {
+            continue;
+        }
+        const int ulps = session.Sim().Config(card).ulps >= 0 ? sim::ReadUlps(card) : -1;
+        session.Sim().FinishRestart(card, ulps);
+        names += (names.empty() ? "" : ",") + ("card" + std::to_string(card));
+        ulpsValues += (ulpsValues.empty() ? "" : ",") + (ulps < 0 ? std::string("-") : std::to_string(ulps));
+    }
+    const int status = names.empty() ? kExitFailed : kExitRestarted;
+    sim::JournalLine line(tool, "restart");
+    line.Add("pattern", pattern).Add("status", status).Add("matched", names.empty() ? "none" : names);
+    if (!names.empty()) {
+        line.Add("ulps", ulpsValues);
+    }
+    session.Journal(line);
+    if (names.empty()) {
+        std::printf("No matching devices found.\n");
+    } else {
+        std::printf("%u device(s) restarted.\n", static_cast<unsigned>(matched.size()));
+    }
+    return status;
+}
