@@ -32,8 +32,14 @@ std::wstring UlpsKeyPath(size_t card)
 int InstallUlpsKey(size_t card, const std::string& adapterDesc, int enableUlps)
 {
     UniqueHKey key;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, UlpsKeyPath(card).c_str(), 0, nullptr, 0, KEY_READ | KEY_SET_VALUE,
-                        nullptr, key.put(), nullptr) != ERROR_SUCCESS) {
+    LSTATUS status = RegCreateKeyExW(HKEY_LOCAL_MACHINE, UlpsKeyPath(card).c_str(), 0, nullptr, 0,
+                                     KEY_READ | KEY_SET_VALUE, nullptr, key.put(), nullptr);
+    if (status == ERROR_CHILD_MUST_BE_VOLATILE) {
+        // Wine keeps the Video key in memory only; its children must live there too.
+        status = RegCreateKeyExW(HKEY_LOCAL_MACHINE, UlpsKeyPath(card).c_str(), 0, nullptr, REG_OPTION_VOLATILE,
+                                 KEY_READ | KEY_SET_VALUE, nullptr, key.put(), nullptr);
+    }
+    if (status != ERROR_SUCCESS) {
         return -1;
     }
     const std::wstring desc = Widen(adapterDesc);

@@ -1,0 +1,61 @@
+#pragma once
+// A scratch machine per test: its own scenario, state and journal in a fresh
+// folder, named to every stand-in through the environment.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "controls/UniqueHandle.h"
+#include "sim/JournalLine.h"
+
+namespace simtest {
+
+// A stand-in library loaded by name through the search path.
+class Library {
+public:
+    explicit Library(const wchar_t* name) : module_(LoadLibraryW(name)) {}
+    explicit operator bool() const { return static_cast<bool>(module_); }
+    HMODULE get() const { return module_.get(); }
+    template <typename Fn>
+    Fn Get(const char* name) const
+    {
+        return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module_.get(), name)));
+    }
+    // The folder it was found in: where the stand-in tools are too.
+    std::wstring Folder() const;
+
+private:
+    UniqueHModule module_;
+};
+
+struct ProcessResult {
+    DWORD exitCode = 0xFFFFFFFF;
+    std::string output;
+    DWORD elapsedMs = 0;
+};
+// Runs a program to its end, capturing its standard output.
+ProcessResult RunProgram(const std::wstring& exe, const std::wstring& arguments);
+
+class SimMachineTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void WriteScenario(const std::string& text);
+    std::vector<sim::JournalLine> Journal() const;
+    std::vector<std::string> JournalTexts() const;
+    // Journal lines of one library (or tool), as text.
+    std::vector<std::string> JournalOf(const std::string& library) const;
+    void ClearJournal();
+    std::wstring Folder() const { return folder_; }
+    // The stand-ins' folder (found through the search path).
+    std::wstring StandinsFolder() const;
+
+private:
+    std::wstring folder_;
+};
+
+}  // namespace simtest
