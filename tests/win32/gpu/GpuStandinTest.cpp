@@ -137,18 +137,56 @@ TEST_F(GpuStandin, AmdReadingsAndFanOne)
     EXPECT_EQ(SimFiles::Calls("atiadlxx", "ADL_Overdrive5_FanSpeedToDefault_Set").back().Field("status"), "0");
 }
 
-TEST_F(GpuStandin, AmdCrossfirePairRunsTheLowPowerDetection)
+// A marked display-adapter key of the test's own, with EnableUlps as given; removed
+// again at the end.
+class MarkedAdapterKey {
+public:
+    explicit MarkedAdapterKey(DWORD enableUlps)
+    {
+        // Wine keeps the display-adapter keys volatile, and a volatile key takes only
+        // volatile subkeys.
+        HKEY key = nullptr;
+        status_ = RegCreateKeyExW(HKEY_LOCAL_MACHINE, (kParent + L"\\0000").c_str(), 0, nullptr,
+                                  REG_OPTION_VOLATILE, KEY_SET_VALUE, nullptr, &key, nullptr);
+        created_ = status_ == ERROR_SUCCESS;
+        if (created_) {
+            const wchar_t desc[] = L"Simulated adapter";
+            RegSetValueExW(key, L"AdapterDesc", 0, REG_SZ, reinterpret_cast<const BYTE*>(desc), sizeof(desc));
+            RegSetValueExW(key, L"EnableUlps", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&enableUlps),
+                           sizeof(enableUlps));
+            RegCloseKey(key);
+        }
+    }
+    ~MarkedAdapterKey() { RegDeleteTreeW(HKEY_LOCAL_MACHINE, kParent.c_str()); }
+    MarkedAdapterKey(const MarkedAdapterKey&) = delete;
+    MarkedAdapterKey& operator=(const MarkedAdapterKey&) = delete;
+    bool Created() const { return created_; }
+    LONG Status() const { return status_; }
+
+private:
+    const std::wstring kParent = L"SYSTEM\\CurrentControlSet\\Control\\Video\\{0B5E0D00-6A3C-4C1F-9E2B-7465737400FF}";
+    bool created_ = false;
+    LONG status_ = 0;
+};
+
+TEST_F(GpuStandin, LowPowerDetectionRunsOnlyForAnActiveCrossfirePair)
 {
-    SimFiles::UseScenario(R"([card0]
-id = 1002_67DF_0B37_1DA2
-active = 1
-crossfire_supported = 1
-crossfire_enabled = 1
-ulps = 1
-)");
-    ASSERT_TRUE(backend.InitAmdBackend(table));
-    EXPECT_EQ(table.UlpsOriginallyEnabled, 1);
-    EXPECT_EQ(table.UlpsPendingDisable, 1);
+    const MarkedAdapterKey key(1);
+    ASSERT_TRUE(key.Created()) << key.Status();
+    const struct {
+        const char* crossfire;
+        int32_t detected;
+    } cases[] = {
+        {"crossfire_supported = 1\ncrossfire_enabled = 0\n", 0},
+        {"crossfire_supported = 1\ncrossfire_enabled = 1\n", 1},
+    };
+    for (const auto& c : cases) {
+        SimFiles::UseScenario(std::string("[card0]\nid = 1002_67DF_0B37_1DA2\nactive = 1\n") + c.crossfire);
+        AdapterTable fresh;
+        ASSERT_TRUE(backend.InitAmdBackend(fresh)) << c.crossfire;
+        EXPECT_EQ(fresh.UlpsOriginallyEnabled, c.detected) << c.crossfire;
+        EXPECT_EQ(fresh.UlpsPendingDisable, c.detected) << c.crossfire;
+    }
 }
 
 TEST_F(GpuStandin, AmdWithoutActiveAdapterStillInitialises)
@@ -189,7 +227,12 @@ TEST_F(GpuStandin, NvidiaStartUpAndWrites)
     SimFiles::ClearJournal();
     const GpuTarget target = backend.BackendTarget(table, 0);
     EXPECT_EQ(backend.WriteControllerByte(table, target, kRegFan2Duty, 56), 0);
-    const auto journal = SimFiles::Journal();
+    std::vector<SimCall> journal;
+    for (const auto& call : SimFiles::Journal()) {
+        if (call.call != "nvapi_QueryInterface") {  // the write's identifier, looked up now
+            journal.push_back(call);
+        }
+    }
     ASSERT_EQ(journal.size(), 2u);
     EXPECT_EQ(journal[0].call, "NvAPI_I2CRead");
     EXPECT_EQ(journal[0].Field("register"), "0x60");
