@@ -178,6 +178,38 @@ TEST_F(SimToolsTest, StateToolSetEditsScenarioAndResetPowersOnAfresh)
                                                  "simctl reset status=0"}));
 }
 
+TEST_F(SimToolsTest, ProcessesChangingTheMachineAtOnceLoseNothing)
+{
+    WriteScenario("[card0]\nid = 1002_67DF\n");
+    Library adlLib(L"atiadlxx.dll");
+    ASSERT_EQ(adlLib.Get<AdlMainControlCreateFn>(kAdlMainControlCreate)(Allocate, 1), kAdlOk);
+    const auto i2c = adlLib.Get<AdlDisplayWriteAndReadI2cFn>(kAdlDisplayWriteAndReadI2c);
+    // Four state tools edit the scenario while this process writes registers.
+    std::vector<std::thread> tools;
+    for (int i = 0; i < 4; ++i) {
+        tools.emplace_back([this, i] {
+            const std::wstring arg = L"set card" + std::to_wstring(i + 1) + L".load=" + std::to_wstring(50 + i);
+            EXPECT_EQ(Run(L"vantrel-simctl.exe", arg).exitCode, 0u);
+        });
+    }
+    for (int r = 0; r < 40; ++r) {
+        AdlWrite(i2c, 0, static_cast<uint8_t>(0xA0 + r), static_cast<uint8_t>(r));
+    }
+    for (std::thread& t : tools) {
+        t.join();
+    }
+    for (int r = 0; r < 40; ++r) {
+        EXPECT_EQ(AdlRead(i2c, 0, static_cast<uint8_t>(0xA0 + r)), r);
+    }
+    const ProcessResult show = Run(L"vantrel-simctl.exe", L"show");
+    EXPECT_NE(show.output.find("machine: 5 card(s)"), std::string::npos) << show.output;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NE(show.output.find("load=" + std::to_string(50 + i) + "%"), std::string::npos) << show.output;
+    }
+    EXPECT_EQ(JournalOf("simctl").size(), 4u);
+    EXPECT_EQ(JournalOf("atiadlxx").size(), 2u + 80u);
+}
+
 // The whole card, as the program will use it.
 TEST_F(SimToolsTest, BothLibrariesDriveTheCardAndTheStateToolShowsItLive)
 {
