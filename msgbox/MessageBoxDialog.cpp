@@ -67,7 +67,10 @@ int CXDialogTemplate::Run(HINSTANCE instance)
     MSG msg;
     while (!m_ended) {
         if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            WaitMessage();
+            // A message sent from another thread may have ended the box while it was peeking.
+            if (!m_ended) {
+                WaitMessage();
+            }
             continue;
         }
         if (msg.message == WM_QUIT) {
