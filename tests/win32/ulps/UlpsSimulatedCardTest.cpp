@@ -1,0 +1,129 @@
+// The whole ULPS round on the system's own locations, against the simulated AMD card:
+// its display library installs the card's marked adapter key below the video key, and
+// its device tool reads EnableUlps back after each restart.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "controls/UniqueHandle.h"
+#include "gpu/amd/AdlDefs.h"
+#include "tests/win32/ulps/UlpsTestSupport.h"
+
+namespace {
+
+void* VANTREL_ADL_CALL Allocate(int32_t bytes) { return std::malloc(static_cast<size_t>(bytes)); }
+
+std::wstring StandinsDir() {
+    wchar_t standins[MAX_PATH] = {};
+    if (!GetEnvironmentVariableW(L"VANTREL_STANDINS", standins, MAX_PATH)) return L"";
+    std::wstring dir = standins;
+    if (!dir.empty() && dir[0] == L'/') {  // a Unix path: Wine's Z: drive
+        for (wchar_t& c : dir) c = c == L'/' ? L'\\' : c;
+        dir = L"Z:" + dir;
+    }
+    return dir;
+}
+
+std::vector<std::string> ReadLines(const std::wstring& path) {
+    std::vector<std::string> lines;
+    UniqueHandleFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
+    if (!file) return lines;
+    std::string text;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(file.get(), buffer, sizeof(buffer), &got, nullptr) && got > 0) text.append(buffer, got);
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The device tool's lines of the journal.
+std::vector<std::string> RestartLines(const std::wstring& journal) {
+    std::vector<std::string> restarts;
+    for (const std::string& line : ReadLines(journal)) {
+        if (line.rfind("devcon", 0) == 0) restarts.push_back(line);
+    }
+    return restarts;
+}
+
+class UlpsSimulatedCardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::wstring standins = StandinsDir();
+        if (standins.empty() ||
+            GetFileAttributesW(DeviceToolPath(standins, IsRunningUnderWow64()).c_str()) == INVALID_FILE_ATTRIBUTES) {
+            GTEST_SKIP() << "the simulated card is not built";
+        }
+        program.SetString(L"", kWorkDirValueName, standins);
+
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        base = std::wstring(temp) + L"vantrel-ulps-card-" + std::to_wstring(GetCurrentProcessId());
+        const std::string scenario =
+            "[sim]\nrestart_ms = 200\n"
+            "[card0]\nid = 1002_67DF_0B37_1DA2\nname = Radeon RX 480\nulps = 1\n";
+        UniqueHandleFile file(CreateFileW((base + L".ini").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
+                                          nullptr));
+        ASSERT_TRUE(file);
+        DWORD written = 0;
+        WriteFile(file.get(), scenario.data(), static_cast<DWORD>(scenario.size()), &written, nullptr);
+        DeleteFileW((base + L".state").c_str());
+        DeleteFileW((base + L".journal").c_str());
+        SetEnvironmentVariableW(L"VANTREL_SIM_SCENARIO", (base + L".ini").c_str());
+        SetEnvironmentVariableW(L"VANTREL_SIM_STATE", (base + L".state").c_str());
+        SetEnvironmentVariableW(L"VANTREL_SIM_JOURNAL", (base + L".journal").c_str());
+    }
+    void TearDown() override {
+        for (const wchar_t* name : {L"VANTREL_SIM_SCENARIO", L"VANTREL_SIM_STATE", L"VANTREL_SIM_JOURNAL"}) {
+            SetEnvironmentVariableW(name, nullptr);
+        }
+        for (const wchar_t* ext : {L".ini", L".state", L".journal"}) DeleteFileW((base + ext).c_str());
+    }
+
+    ScratchKey program{L"ulps-card-program"};
+    std::wstring base;
+};
+
+TEST_F(UlpsSimulatedCardTest, ApplySwitchesUlpsOffAndCloseSwitchesItBackOn) {
+    // The driver's keys appear when the display library starts.
+    UniqueHModule adl(LoadLibraryW(L"atiadlxx.dll"));
+    ASSERT_TRUE(adl);
+    auto create = reinterpret_cast<AdlMainControlCreateFn>(
+        reinterpret_cast<void (*)()>(GetProcAddress(adl.get(), kAdlMainControlCreate)));
+    ASSERT_NE(create, nullptr);
+    ASSERT_EQ(create(Allocate, 1), 0);
+    // A value an earlier, interrupted run left switched off is put back the way the
+    // driver installs it.
+    SetUlpsOnAdapterKeys(kVideoKeyPath, kAdapterMarkerValueName, true);
+
+    AdapterTable table;
+    table.vendorName = L"AMD";
+    DetectUlps(table, kVideoKeyPath, kAdapterMarkerValueName);
+    ASSERT_EQ(table.UlpsOriginallyEnabled, 1);
+    ASSERT_EQ(table.UlpsPendingDisable, 1);
+
+    UlpsLocations where;  // the system's own adapter keys; only the work directory is the test's
+    where.programKeyPath = program.Path();
+    const std::string tool = ExpectedToolName().substr(0, ExpectedToolName().size() - 4);
+
+    DisableUlpsForApply(table, L"67DF", where);
+    std::vector<std::string> restarts = RestartLines(base + L".journal");
+    ASSERT_EQ(restarts.size(), 1u);
+    EXPECT_EQ(restarts[0], tool + " restart pattern=*DEV_67DF* status=0 matched=card0 ulps=0");
+
+    RestoreUlpsOnExit(table, true, L"67DF", where);
+    restarts = RestartLines(base + L".journal");
+    ASSERT_EQ(restarts.size(), 2u);
+    EXPECT_EQ(restarts[1], tool + " restart pattern=*DEV_67DF* status=0 matched=card0 ulps=1");
+
+    auto destroy = reinterpret_cast<AdlMainControlDestroyFn>(
+        reinterpret_cast<void (*)()>(GetProcAddress(adl.get(), kAdlMainControlDestroy)));
+    if (destroy) destroy();
+}
+
+}  // namespace
