@@ -281,3 +281,48 @@ def window_name(wid):
 
 def wineserver_wait():
     subprocess.run(["wineserver", "-w"], env=wine_env(), timeout=60)
+
+
+# ---------------------------------------------------------------- the simulated card
+
+class SimCard:
+    """The simulated machine of one test: its scenario, state and journal files live in
+    the test's work area; `env()` points the stand-ins and the state tool at them."""
+
+    def __init__(self, work_dir, scenario_text):
+        self.scenario = os.path.join(work_dir, "scenario.ini")
+        self.state = os.path.join(work_dir, "scenario.state")
+        self.journal = os.path.join(work_dir, "scenario.journal")
+        with open(self.scenario, "w") as f:
+            f.write(scenario_text)
+        for path in (self.state, self.journal):
+            if os.path.exists(path):
+                os.remove(path)
+
+    def env(self):
+        return {"VANTREL_SIM_SCENARIO": unix_to_wine_path(self.scenario),
+                "VANTREL_SIM_STATE": unix_to_wine_path(self.state),
+                "VANTREL_SIM_JOURNAL": unix_to_wine_path(self.journal)}
+
+    def journal_lines(self):
+        if not os.path.exists(self.journal):
+            return []
+        with open(self.journal, encoding="ascii", errors="replace") as f:
+            return [line.rstrip("\r\n") for line in f if line.strip()]
+
+    def calls(self, library=None, skip=("load", "nvapi_QueryInterface")):
+        """The journal as (library, call, fields) with the fields as a dict; lines of
+        loading and interface look-ups are left out unless asked for."""
+        result = []
+        for line in self.journal_lines():
+            lib, call, *rest = line.split()
+            if library and lib != library:
+                continue
+            if call in skip:
+                continue
+            result.append((lib, call, dict(f.split("=", 1) for f in rest if "=" in f)))
+        return result
+
+    def simctl(self, *args):
+        tool = os.path.join(os.environ["VANTREL_STANDINS"], "vantrel-simctl.exe")
+        return wine(tool, *args, env=wine_env(self.env())).stdout.decode(errors="replace")

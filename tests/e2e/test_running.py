@@ -1,0 +1,159 @@
+"""The real program started on a simulated AMD and a simulated NVIDIA card: the right
+back-end comes up, the disclaimer is shown (and after "Don't show again" never again),
+the controller curves are captured, the configured default curve is programmed, and
+every way out hands the fans back with the curve found at start-up. The simulated
+libraries' journal shows each call in order."""
+
+import os
+import time
+import unittest
+
+import harness as h
+
+DISCLAIMER_CAPTION = "ZIVIVAREVOV OVA VIDIRAD"
+MAIN_TITLE = "Vantrel Fan Control"
+
+POWER_ON_CURVE = ([40, 55, 70, 85], [77, 115, 178, 255])
+# Curve=40/30;60/45;75/70;85/100 with the duties scaled to 0..255.
+DEFAULT_CURVE = ([40, 60, 75, 85], [76, 114, 178, 255])
+CURVE_REGISTERS = [0x80, 0x81, 0x82, 0x83, 0x85, 0x86, 0x87, 0x88]
+
+CARDS = {
+    "nvidia": {
+        "pci": (0x10DE, 0x1B80),
+        "scenario": "[sim]\nrestart_ms = 200\n[card0]\nid = 10DE_1B80_0000_0000\nname = GeForce GTX 1080\n"
+                    "display = 1\nvbios_revision = 0x86\nvbios_oem_revision = 0x4\nload = 10\n"
+                    "curve = 40 55 70 85 / 77 115 178 255\n",
+        "library": "nvapi",
+    },
+    "amd": {
+        "pci": (0x1002, 0x67DF),
+        "scenario": "[sim]\nrestart_ms = 200\n[card0]\nid = 1002_67DF_0000_0000\nname = Radeon RX 480\n"
+                    "vbios = 113-C9401100-101\ncrossfire_supported = 0\nulps = none\nload = 10\n"
+                    "curve = 40 55 70 85 / 77 115 178 255\n",
+        "library": "atiadlxx",
+    },
+}
+
+
+def support_cfg(key):
+    return ("[%s]\r\nPN=N/A\r\nName=Simulated card\r\nSkin=red\r\n"
+            "Curve=40/30;60/45;75/70;85/100\r\nSmartOne=40/30;60/45;75/70;85/100\r\n"
+            "SmartTwo=40/30;60/45;75/70;85/100\r\nNvTransDuty=0\r\n" % key)
+
+
+def curve_bytes(curve):
+    return curve[0] + curve[1]
+
+
+class RunningCard(unittest.TestCase):
+    def prepare(self, card):
+        spec = CARDS[card]
+        work = h.work_area("running-" + card)
+        h.reg_delete_key(h.VANTREL_KEY)  # no stored disclaimer answer
+        h.set_work_dir(work)
+        h.set_reported_adapter(*spec["pci"])
+        h.write_support_cfg(work, support_cfg(h.adapter_key(*spec["pci"])))
+        return h.SimCard(work, spec["scenario"]), spec["library"]
+
+    # Journal helpers -------------------------------------------------------
+    def controller_transfers(self, calls):
+        """(action, register, data) of every fan-controller transfer, in order."""
+        out = []
+        for lib, call, f in calls:
+            if call == "ADL_Display_WriteAndReadI2C":
+                out.append((f["action"], int(f["offset"], 16), int(f["data"], 16) if "data" in f else None))
+            elif call in ("NvAPI_I2CRead", "NvAPI_I2CWrite"):
+                action = "read" if call == "NvAPI_I2CRead" else "write"
+                out.append((action, int(f["register"], 16), int(f["data"], 16) if "data" in f else None))
+        return out
+
+    def expected_curve_writes(self, library, curve):
+        """A curve written register by register; on NVIDIA each write is preceded by a
+        read of the same register."""
+        out = []
+        for reg, value in zip(CURVE_REGISTERS, curve_bytes(curve)):
+            if library == "nvapi":
+                out.append(("read", reg))
+            out.append(("write", reg, value))
+        return out
+
+    def assert_sequence(self, library, calls):
+        transfers = self.controller_transfers(calls)
+        # Capture: the eight curve registers read in order, giving the power-on curve.
+        capture = transfers[:8]
+        self.assertEqual([(a, r) for a, r, _ in capture], [("read", r) for r in CURVE_REGISTERS])
+        self.assertEqual([d for _, _, d in capture], curve_bytes(POWER_ON_CURVE))
+        rest = [(a, r, d) if a == "write" else (a, r) for a, r, d in transfers[8:]]
+        programmed = self.expected_curve_writes(library, DEFAULT_CURVE)
+        restored = self.expected_curve_writes(library, POWER_ON_CURVE)
+        fan2_auto = ([("read", 0x64)] if library == "nvapi" else []) + [("write", 0x64, 1)]
+        self.assertEqual(rest, programmed + restored + fan2_auto)
+
+        names = [c for _, c, _ in calls]
+        # Fan 1 went back to the driver before the default curve was programmed, and
+        # again on the way out.
+        fan1_auto = "NvAPI_GPU_SetCoolerLevels" if library == "nvapi" else "ADL_Overdrive5_FanSpeedToDefault_Set"
+        self.assertEqual(names.count(fan1_auto), 2, names)
+        if library == "nvapi":
+            for _, call, f in calls:
+                if call == "NvAPI_GPU_SetCoolerLevels":
+                    self.assertEqual((int(f["level"], 0), int(f["policy"], 0)), (0, 0x20))
+        # Every call succeeded, except the CrossFire query of a card without CrossFire,
+        # which gets the empty combination list back as it was returned.
+        for _, call, f in calls:
+            if call != "ADL_Adapter_Crossfire_Get":
+                self.assertEqual(f.get("status", "0"), "0", (call, f))
+
+    def run_card(self, card):
+        sim, library = self.prepare(card)
+        program = h.Program(extra_env=sim.env())
+        try:
+            box = h.wait_for_window("^%s$" % DISCLAIMER_CAPTION, timeout=40, process=program.process)
+            h.screenshot(os.path.join(h.work_area_root(), "shots", "disclaimer-%s.png" % card))
+            # Tick "Don't show again" (Space on the focused check box after Tab) and OK.
+            h.press_keys(box, "Tab")
+            h.press_keys(box, "space")
+            h.press_keys(box, "Return")
+            main = h.wait_for_window("^%s$" % MAIN_TITLE, timeout=30, process=program.process)
+            h.screenshot(os.path.join(h.work_area_root(), "shots", "main-%s.png" % card))
+            # The card runs the configured curve while the program runs.
+            self.assertIn("curve", sim.simctl("show").lower())
+            h.press_keys(main, "Escape")
+            self.assertEqual(program.wait(timeout=30), 0, program.log())
+        finally:
+            program.kill()
+
+        calls = sim.calls(library)
+        init = [c for _, c, _ in calls]
+        if library == "nvapi":
+            self.assertEqual(init[:6], ["NvAPI_Initialize", "NvAPI_EnumPhysicalGPUs",
+                                        "NvAPI_EnumNvidiaDisplayHandle", "NvAPI_GetAssociatedDisplayOutputId",
+                                        "NvAPI_GPU_GetVbiosRevision", "NvAPI_GPU_GetVbiosOEMRevision"])
+        else:
+            self.assertEqual(init[:7], ["ADL_Main_Control_Create", "ADL_Adapter_NumberOfAdapters_Get",
+                                        "ADL_Adapter_AdapterInfo_Get", "ADL_Adapter_Active_Get",
+                                        "ADL_Adapter_VideoBiosInfo_Get", "ADL_Adapter_Crossfire_Caps",
+                                        "ADL_Adapter_Crossfire_Get"])
+        self.assert_sequence(library, calls)
+
+        # Second start: the stored answer suppresses the disclaimer; the main window
+        # comes straight up.
+        program = h.Program(extra_env=sim.env())
+        try:
+            main = h.wait_for_window("^%s$" % MAIN_TITLE, timeout=40, process=program.process)
+            self.assertEqual(h.find_windows("^%s$" % DISCLAIMER_CAPTION), [])
+            h.press_keys(main, "Escape")
+            self.assertEqual(program.wait(timeout=30), 0, program.log())
+        finally:
+            program.kill()
+
+    def test_nvidia_card(self):
+        self.run_card("nvidia")
+
+    def test_amd_card(self):
+        self.run_card("amd")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
