@@ -1,8 +1,38 @@
 #include <gtest/gtest.h>
 
+#include "controls/UniqueHandle.h"
 #include "tests/win32/ulps/UlpsTestSupport.h"
 
 namespace {
+
+// Runs RestartDisplayDevice on its own thread and gives it `limitMs`: a call stuck on,
+// say, an error dialog fails the test at once instead of running into the test timeout.
+// A stuck thread is left behind; it ends with the process.
+struct RestartCall {
+    std::wstring deviceId;
+    std::wstring programKey;
+    bool result = false;
+};
+
+DWORD WINAPI RunRestart(void* parameter) {
+    auto* call = static_cast<RestartCall*>(parameter);
+    call->result = RestartDisplayDevice(call->deviceId, call->programKey);
+    return 0;
+}
+
+// True when the call ended within the limit; its result in *result.
+bool RestartWithin(DWORD limitMs, const std::wstring& deviceId, const std::wstring& programKey, bool* result) {
+    auto* call = new RestartCall{deviceId, programKey};
+    UniqueHandleKernel thread(CreateThread(nullptr, 0, RunRestart, call, 0, nullptr));
+    if (!thread) {
+        delete call;
+        return false;
+    }
+    if (WaitForSingleObject(thread.get(), limitMs) != WAIT_OBJECT_0) return false;  // `call` stays with the thread
+    *result = call->result;
+    delete call;
+    return true;
+}
 
 TEST(DeviceRestartCommandTest, BuildsTheRequestAndChoosesTheTool) {
     EXPECT_EQ(DeviceRestartParameters(L"6798"), L"restart *DEV_6798*");
@@ -64,9 +94,9 @@ TEST(DeviceRestartTest, ReturnsAtOnceWhenTheToolCannotBeStarted) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ULONGLONG start = GetTickCount64();
-        EXPECT_FALSE(RestartDisplayDevice(c.deviceId, c.programKey));
-        EXPECT_LT(GetTickCount64() - start, 5000u);
+        bool started = true;
+        ASSERT_TRUE(RestartWithin(5000, c.deviceId, c.programKey, &started)) << "did not return at once";
+        EXPECT_FALSE(started);
     }
     EXPECT_TRUE(otherToolOnly.Journal().empty());
     EXPECT_TRUE(withTool.Journal().empty());
