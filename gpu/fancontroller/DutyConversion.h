@@ -2,12 +2,20 @@
 #include <cstdint>
 
 // Percent to the fan controller's duty units 0..255: each step held in single
-// precision, then truncated. Not clamped: 120 % gives 306, and writers keep the low
-// byte.
+// precision, then truncated. Not clamped to 0..255: 120 % gives 306, and writers keep
+// the low byte. Only a result beyond the 32-bit range (a percent near a billion) is
+// held at the range's ends, where the plain conversion would be undefined.
 inline int32_t PercentToDutyByte(int32_t percent)
 {
     const float fraction = static_cast<float>(percent) / 100.0f;
     const float scaled = fraction * 255.0f;
+    constexpr float kLimit = 2147483520.0f;  // largest float below 2^31
+    if (scaled >= kLimit) {
+        return static_cast<int32_t>(kLimit);
+    }
+    if (scaled <= -kLimit) {
+        return -static_cast<int32_t>(kLimit);
+    }
     return static_cast<int32_t>(scaled);
 }
 

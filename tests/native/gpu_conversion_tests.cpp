@@ -22,6 +22,23 @@ struct DutyCase {
     int32_t truncated;
 };
 
+TEST(GpuConversion, PercentToDutyByteTruncatesInSinglePrecision)
+{
+    const struct {
+        int32_t percent;
+        int32_t duty;
+    } cases[] = {
+        {0, 0}, {1, 2}, {30, 76}, {40, 102}, {50, 127}, {75, 191}, {85, 216}, {100, 255},
+        {120, 306},  // not clamped: writers keep the low byte
+        {-10, -25},
+        // Far outside any sane curve: held at the 32-bit range instead of overflowing.
+        {2000000000, 2147483520}, {-2000000000, -2147483520},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PercentToDutyByte(c.percent), c.duty) << c.percent;
+    }
+}
+
 TEST(GpuConversion, DutyByteToPercentAsShownAndAsSliderPosition)
 {
     const DutyCase cases[] = {
