@@ -1,9 +1,11 @@
 // Shows one message box over an owner window, for the real-input test driver.
 // Prints where the box's check box and OK button are once the box is up, and
 // after it ends the answer, the stored answer and the clipboard text (hex).
-//   msgbox_demo [--module NAME] [--line N] [--timeout S] [--clear]
+//   msgbox_demo [--module NAME] [--line N] [--timeout S] [--clear] [--disclaimer]
+// --disclaimer shows the start-up disclaimer under its own identity instead.
 
 #include "msgbox/MessageBox.h"
+#include "msgbox/ShowDisclaimer.h"
 
 #include <cstdio>
 #include <cwchar>
@@ -59,6 +61,7 @@ int wmain(int argc, wchar_t** argv)
     std::wstring module = L".\\MsgBoxDemo";
     INT32 line = 1;
     bool clear = false;
+    bool disclaimer = false;
     for (int i = 1; i < argc; ++i) {
         const std::wstring arg = argv[i];
         if (arg == L"--module" && i + 1 < argc) {
@@ -67,6 +70,8 @@ int wmain(int argc, wchar_t** argv)
             line = _wtoi(argv[++i]);
         } else if (arg == L"--timeout" && i + 1 < argc) {
             g_params.timeoutSeconds = _wtoi(argv[++i]);
+        } else if (arg == L"--disclaimer") {
+            disclaimer = true;
         } else if (arg == L"--clear") {
             clear = true;
         }
@@ -100,7 +105,14 @@ int wmain(int argc, wchar_t** argv)
     g_params.lineNumber = line;
     const std::wstring message =
         L"The fans are now under your control.\nPress OK to go on; tick the box to skip this next time.";
-    const int answer = ShowMessageBox(owner, message.c_str(), &g_params);
+    RECT ownerRect{};
+    GetWindowRect(owner, &ownerRect);
+    if (disclaimer) {
+        module = kDisclaimerModuleName;
+        line = kDisclaimerLineNumber;
+    }
+    const int answer =
+        disclaimer ? ShowDisclaimerBox(owner, ownerRect) : ShowMessageBox(owner, message.c_str(), &g_params);
     const UINT32 stored = ReadStoredAnswer(module.c_str(), L"Vantrel", line);
     std::printf("answer=0x%08X stored=0x%08X enabled=%d\n", static_cast<unsigned>(answer),
                 static_cast<unsigned>(stored), IsWindowEnabled(owner) ? 1 : 0);

@@ -151,6 +151,25 @@ def ctrl_c(args):
     check(stored == 0, "nothing stored")
 
 
+def disclaimer_look(args):
+    """The start-up disclaimer under its real identity: look only, Escape stores nothing."""
+    demo = Demo(args, "--disclaimer")
+    try:
+        box = demo.rect("box")
+    except RuntimeError:
+        # This prefix already holds a "Don't show again" answer for it.
+        answer, _, _, _ = demo.result()
+        check(answer & 0x07000000 != 0, "disclaimer suppressed by its stored answer")
+        return
+    wid = box_window()
+    time.sleep(0.5)
+    subprocess.run(["import", "-window", wid, os.path.join(args.shots, "disclaimer.png")], check=False)
+    key(wid, "Escape")
+    answer, stored, _, _ = demo.result()
+    check(answer == 1 and stored & 0x07000000 == 0, "disclaimer dismissed with Escape stores nothing")
+    check(box[2] - box[0] > 300, "disclaimer box is %d pixels wide" % (box[2] - box[0]))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--wine-run", required=True)
@@ -162,7 +181,7 @@ def main():
         return 1
     os.makedirs(args.shots, exist_ok=True)
     try:
-        for scenario in (tick_and_ok, escape_ticked, ctrl_c):
+        for scenario in (tick_and_ok, escape_ticked, ctrl_c, disclaimer_look):
             print("--", scenario.__name__, flush=True)
             scenario(args)
     except (RuntimeError, subprocess.SubprocessError) as error:
