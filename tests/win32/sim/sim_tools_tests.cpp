@@ -265,7 +265,37 @@ TEST_F(SimToolsTest, BothLibrariesDriveTheCardAndTheStateToolShowsItLive)
     AdlFanSpeedValueRecord full{0, kAdlFanSpeedTypePercent, 100, kAdlFanSpeedFlagUserDefined};
     ASSERT_EQ(fanSet(0, 0, &full), kAdlOk);
     AdlWrite(i2c, 0, kRegFan2Duty, 255);
+    // Meanwhile the NVIDIA card: fan 1 to 80 %, fan 2 to a fixed duty of 200.
+    NvCoolerLevelsRecord levels{};
+    levels.version = kNvCoolerLevelsVersion;
+    levels.cooler[0] = {80, kNvCoolerPolicyManual};
+    ASSERT_EQ(reinterpret_cast<NvGpuSetCoolerLevelsFn>(query(kNvIdGpuSetCoolerLevels))(
+                  gpus[0], kNvCoolerLevelsCoolerArgument, &levels),
+              kNvOk);
+    auto nvTransfer = [&](uint32_t id, uint8_t reg, uint8_t* data) {
+        NvI2cRecord r{};
+        r.version = kNvI2cVersion;
+        r.deviceAddress = kFanControllerAddress;
+        r.registerAddress = &reg;
+        r.registerAddressSize = 1;
+        r.data = data;
+        r.dataSize = 1;
+        r.speed = kNvI2cSpeed;
+        r.portId = kNvI2cPortId;
+        r.isPortIdSet = 1;
+        uint32_t one = 1;
+        return reinterpret_cast<NvI2cReadFn>(query(id))(gpus[0], &r, &one);
+    };
+    uint8_t manual = kFan2ModeManual;
+    uint8_t duty = 200;
+    ASSERT_EQ(nvTransfer(kNvIdI2cWrite, kRegFan2Mode, &manual), kNvOk);
+    ASSERT_EQ(nvTransfer(kNvIdI2cWrite, kRegFan2Duty, &duty), kNvOk);
     Sleep(2000);
+    uint8_t hi = 0;
+    uint8_t lo = 0;
+    ASSERT_EQ(nvTransfer(kNvIdI2cRead, kRegTachCountHigh, &hi), kNvOk);
+    ASSERT_EQ(nvTransfer(kNvIdI2cRead, kRegTachCountLow, &lo), kNvOk);
+    EXPECT_NEAR(sim::RpmFromTachRegisters(hi, lo), 200 / 255.0 * 3200, 60);
     EXPECT_LE(amdTemperature(), hot - 10);
     const float fullRpm = sim::RpmFromTachRegisters(AdlRead(i2c, 0, kRegTachCountHigh), AdlRead(i2c, 0, kRegTachCountLow));
     EXPECT_NEAR(fullRpm, 3200, 60) << "the tachometer followed fan 2";
@@ -276,6 +306,8 @@ TEST_F(SimToolsTest, BothLibrariesDriveTheCardAndTheStateToolShowsItLive)
     EXPECT_NE(show.output.find("fan1  manual 100 %"), std::string::npos) << show.output;
     EXPECT_NE(show.output.find("fan2  manual 100 %"), std::string::npos) << show.output;
     EXPECT_NE(show.output.find("load=100%"), std::string::npos) << show.output;
+    EXPECT_NE(show.output.find("fan1  manual  80 %"), std::string::npos) << show.output;
+    EXPECT_NE(show.output.find("fan2  manual  78 %"), std::string::npos) << show.output;
 
     // Every call of this test is in the journal, in order, whichever process made it.
     const std::vector<sim::JournalLine> journal = Journal();
@@ -297,6 +329,8 @@ TEST_F(SimToolsTest, BothLibrariesDriveTheCardAndTheStateToolShowsItLive)
         "atiadlxx ADL_Display_WriteAndReadI2C", "atiadlxx ADL_Display_WriteAndReadI2C",
         "atiadlxx ADL_Overdrive5_FanSpeed_Set",
         "atiadlxx ADL_Display_WriteAndReadI2C",
+        "nvapi NvAPI_GPU_SetCoolerLevels", "nvapi NvAPI_I2CWrite", "nvapi NvAPI_I2CWrite",
+        "nvapi NvAPI_I2CRead", "nvapi NvAPI_I2CRead",
         "atiadlxx ADL_Overdrive5_Temperature_Get",
         "atiadlxx ADL_Display_WriteAndReadI2C", "atiadlxx ADL_Display_WriteAndReadI2C",
     };
