@@ -10,6 +10,7 @@
 #include "gpu/fancontroller/ControllerRegisters.h"
 #include "gpu/nvidia/NvApiDefs.h"
 #include "sim/FanControllerChip.h"
+#include "sim/win/SimFiles.h"
 #include "sim/win/UlpsRegistry.h"
 
 namespace simtest {
@@ -335,6 +336,62 @@ TEST_F(SimToolsTest, BothLibrariesDriveTheCardAndTheStateToolShowsItLive)
         "atiadlxx ADL_Display_WriteAndReadI2C", "atiadlxx ADL_Display_WriteAndReadI2C",
     };
     EXPECT_EQ(calls, expected);
+}
+
+}  // namespace
+}  // namespace simtest
+
+namespace simtest {
+namespace {
+
+// Restores one environment variable when the test ends.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const wchar_t* name, const wchar_t* value) : name_(name)
+    {
+        wchar_t old[1024];
+        const DWORD n = GetEnvironmentVariableW(name, old, 1024);
+        had_ = n > 0 && n < 1024;
+        if (had_) {
+            old_ = old;
+        }
+        SetEnvironmentVariableW(name, value);
+    }
+    ~ScopedEnvironment() { SetEnvironmentVariableW(name_, had_ ? old_.c_str() : nullptr); }
+
+private:
+    const wchar_t* name_;
+    bool had_ = false;
+    std::wstring old_;
+};
+
+TEST(SimPaths, EnvironmentUnixPathsAndDefaults)
+{
+    struct Case {
+        const wchar_t* scenario;
+        const wchar_t* state;
+        const wchar_t* journal;
+        std::wstring wantScenario, wantState, wantJournal;
+    };
+    const std::wstring own = sim::ModuleFolder(nullptr);
+    const Case cases[] = {
+        {L"/tmp/machine/scenario.ini", nullptr, nullptr, L"Z:\\tmp\\machine\\scenario.ini",
+         L"Z:\\tmp\\machine\\scenario.state", L"Z:\\tmp\\machine\\scenario.journal"},
+        {L"C:\\sim.d\\cards", nullptr, nullptr, L"C:\\sim.d\\cards", L"C:\\sim.d\\cards.state",
+         L"C:\\sim.d\\cards.journal"},
+        {L"C:\\a\\s.ini", L"C:\\b\\x.st", L"/tmp/j.log", L"C:\\a\\s.ini", L"C:\\b\\x.st", L"Z:\\tmp\\j.log"},
+        {nullptr, nullptr, nullptr, own + L"\\vantrel-sim.ini", own + L"\\vantrel-sim.state",
+         own + L"\\vantrel-sim.journal"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnvironment scenario(L"VANTREL_SIM_SCENARIO", c.scenario);
+        ScopedEnvironment state(L"VANTREL_SIM_STATE", c.state);
+        ScopedEnvironment journal(L"VANTREL_SIM_JOURNAL", c.journal);
+        const sim::SimPaths paths = sim::ResolveSimPaths(nullptr);
+        EXPECT_EQ(paths.scenario, c.wantScenario);
+        EXPECT_EQ(paths.state, c.wantState);
+        EXPECT_EQ(paths.journal, c.wantJournal);
+    }
 }
 
 }  // namespace
