@@ -135,12 +135,23 @@ def escape_ticked(args):
     check(stored == 0, "Escape with the tick stores nothing (got 0x%08X)" % stored)
 
 
+def other_keys_do_not_copy(args):
+    demo = Demo(args)
+    demo.rect("ok")
+    wid = box_window()
+    key(wid, "c")
+    key(wid, "ctrl+v")
+    time.sleep(0.3)
+    key(wid, "Escape")
+    answer, _, _, text = demo.result()
+    check(answer == 1 and text == "", "C alone and Ctrl+V copy nothing (clipboard %r)" % text)
+
+
 def ctrl_c(args):
     clear(args)
     demo = Demo(args)
     demo.rect("ok")
     wid = box_window()
-    key(wid, "ctrl+v")
     key(wid, "ctrl+c")
     time.sleep(0.3)
     key(wid, "Escape")
@@ -181,7 +192,7 @@ def main():
         return 1
     os.makedirs(args.shots, exist_ok=True)
     try:
-        for scenario in (tick_and_ok, escape_ticked, ctrl_c, disclaimer_look):
+        for scenario in (tick_and_ok, escape_ticked, other_keys_do_not_copy, ctrl_c, disclaimer_look):
             print("--", scenario.__name__, flush=True)
             scenario(args)
     except (RuntimeError, subprocess.SubprocessError) as error:
