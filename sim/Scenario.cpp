@@ -301,6 +301,10 @@ void ReadCard(Reader& r, const IniEntry& e, CardScenario* c, bool* driverGiven)
         c->name = e.value;
     } else if (e.key == "active") {
         r.Flag(e, &c->active);
+    } else if (e.key == "adl_entries") {
+        r.Number(e, &c->adlEntries, 1.0, 8.0);
+    } else if (e.key == "bus") {
+        r.Number(e, &c->busNumber, 0.0, 255.0);
     } else if (e.key == "vbios") {
         c->vbiosPartNumber = e.value.substr(0, 255);
     } else if (e.key == "vbios_revision") {
@@ -473,6 +477,9 @@ Scenario ParseScenario(const std::string& text, std::vector<std::string>* warnin
             card.driver = card.vendor == 0x1002 ? DriverKind::Adl
                           : card.vendor == 0x10DE ? DriverKind::NvApi
                                                   : DriverKind::None;
+        }
+        if (card.busNumber < 0) {
+            card.busNumber = static_cast<int>(scenario.cards.size()) + 1;
         }
         if (card.name.empty()) {
             card.name = "Simulated adapter " + std::to_string(number);

@@ -36,6 +36,10 @@ struct CardScenario {
     DriverKind driver = DriverKind::Adl;
     std::string name;
     bool active = true;                  // the display library's active flag
+    // Logical adapters the display library lists for the card, all with the
+    // card's bus number; only the first reports active.
+    int adlEntries = 1;
+    int busNumber = -1;                  // -1: the card's number + 1
     std::string vbiosPartNumber;         // display library's part number text
     uint32_t vbiosRevision = 0x70;       // NVIDIA revision words
     uint32_t vbiosOemRevision = 0x4;

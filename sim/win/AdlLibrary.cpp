@@ -1,6 +1,7 @@
 // The simulated AMD display library (built as atiadlxx.dll and atiadlxy.dll).
-// Its adapters are the scenario's ADL cards; the adapter index is the position
-// among them. The library context is per process, the cards are shared.
+// Its adapters are the logical adapters of the scenario's ADL cards (adl_entries
+// per card, all with the card's bus number, only the first active), indexed in
+// that order. The library context is per process, the cards are shared.
 #include <windows.h>
 
 #include <algorithm>
@@ -34,17 +35,37 @@ int32_t Call(const char* name, Body&& body)
     return sim::RunLibraryCall(g_module, g_library, name, std::forward<Body>(body));
 }
 
+// The library's logical adapters: each card's entries in a row.
+struct LogicalAdapter {
+    size_t card;
+    int entry;
+};
+
+std::vector<LogicalAdapter> LogicalAdapters(MachineSession& session)
+{
+    std::vector<LogicalAdapter> adapters;
+    for (size_t card : session.Sim().CardsOf(sim::DriverKind::Adl)) {
+        for (int entry = 0; entry < session.Sim().Config(card).adlEntries; ++entry) {
+            adapters.push_back(LogicalAdapter{card, entry});
+        }
+    }
+    return adapters;
+}
+
 // The card behind an adapter index, or the failure status for the line.
-int32_t FindAdapter(MachineSession& session, JournalLine& line, int32_t adapter, size_t* card)
+int32_t FindAdapter(MachineSession& session, JournalLine& line, int32_t adapter, size_t* card, int* entry = nullptr)
 {
     if (!g_context.created) {
         return Finish(line, kAdlErrNotInit, "no-context");
     }
-    const std::vector<size_t> cards = session.Sim().CardsOf(sim::DriverKind::Adl);
-    if (adapter < 0 || static_cast<size_t>(adapter) >= cards.size()) {
+    const std::vector<LogicalAdapter> adapters = LogicalAdapters(session);
+    if (adapter < 0 || static_cast<size_t>(adapter) >= adapters.size()) {
         return Finish(line, kAdlErrInvalidAdapterIndex, "bad-index");
     }
-    *card = cards[static_cast<size_t>(adapter)];
+    *card = adapters[static_cast<size_t>(adapter)].card;
+    if (entry) {
+        *entry = adapters[static_cast<size_t>(adapter)].entry;
+    }
     return kAdlOk;
 }
 
@@ -134,7 +155,7 @@ __declspec(dllexport) int32_t VANTREL_ADL_CALL ADL_Adapter_NumberOfAdapters_Get(
         if (!count) {
             return Finish(line, kAdlErrNullPointer, "null-pointer");
         }
-        *count = static_cast<int32_t>(session.Sim().CardsOf(sim::DriverKind::Adl).size());
+        *count = static_cast<int32_t>(LogicalAdapters(session).size());
         Finish(line, kAdlOk);
         line.Add("count", *count);
         return kAdlOk;
@@ -152,18 +173,19 @@ __declspec(dllexport) int32_t VANTREL_ADL_CALL ADL_Adapter_AdapterInfo_Get(AdlAd
         if (!buffer) {
             return Finish(line, kAdlErrNullPointer, "null-pointer");
         }
-        const std::vector<size_t> cards = session.Sim().CardsOf(sim::DriverKind::Adl);
-        if (byteLength < 0 || static_cast<size_t>(byteLength) < cards.size() * sizeof(AdlAdapterInfoRecord)) {
+        const std::vector<LogicalAdapter> adapters = LogicalAdapters(session);
+        if (byteLength < 0 || static_cast<size_t>(byteLength) < adapters.size() * sizeof(AdlAdapterInfoRecord)) {
             return Finish(line, kAdlErrInvalidParamSize, "bad-size");
         }
-        for (size_t i = 0; i < cards.size(); ++i) {
-            const sim::CardScenario& cfg = session.Sim().Config(cards[i]);
+        for (size_t i = 0; i < adapters.size(); ++i) {
+            const sim::CardScenario& cfg = session.Sim().Config(adapters[i].card);
             AdlAdapterInfoRecord& r = buffer[i];
             std::memset(&r, 0, sizeof r);
             r.iSize = sizeof r;
             r.iAdapterIndex = static_cast<int32_t>(i);
             CopyText(r.strUDID, sizeof r.strUDID, cfg.HardwareId());
-            r.iBusNumber = static_cast<int32_t>(i + 1);
+            r.iBusNumber = cfg.busNumber;
+            r.iFunctionNumber = adapters[i].entry;
             r.iVendorID = ReportedVendorId(cfg.vendor);
             CopyText(r.strAdapterName, sizeof r.strAdapterName, cfg.name);
             CopyText(r.strDisplayName, sizeof r.strDisplayName, "\\\\.\\DISPLAY" + std::to_string(i + 1));
@@ -173,7 +195,7 @@ __declspec(dllexport) int32_t VANTREL_ADL_CALL ADL_Adapter_AdapterInfo_Get(AdlAd
             r.iOSDisplayIndex = static_cast<int32_t>(i);
         }
         Finish(line, kAdlOk);
-        line.Add("records", static_cast<int32_t>(cards.size()));
+        line.Add("records", static_cast<int32_t>(adapters.size()));
         return kAdlOk;
     });
 }
@@ -183,14 +205,15 @@ __declspec(dllexport) int32_t VANTREL_ADL_CALL ADL_Adapter_Active_Get(int32_t ad
     return Call(kAdlAdapterActiveGet, [&](MachineSession& session, JournalLine& line) {
         line.Add("adapter", adapterIndex);
         size_t card = 0;
-        const int32_t status = FindAdapter(session, line, adapterIndex, &card);
+        int entry = 0;
+        const int32_t status = FindAdapter(session, line, adapterIndex, &card, &entry);
         if (status != kAdlOk) {
             return status;
         }
         if (!active) {
             return Finish(line, kAdlErrNullPointer, "null-pointer");
         }
-        *active = session.Sim().Config(card).active ? 1 : 0;
+        *active = session.Sim().Config(card).active && entry == 0 ? 1 : 0;
         Finish(line, kAdlOk);
         line.Add("active", *active);
         return kAdlOk;
@@ -243,7 +266,7 @@ __declspec(dllexport) int32_t VANTREL_ADL_CALL ADL_Adapter_Crossfire_Caps(int32_
             if (!list) {
                 return Finish(line, kAdlError, "no-memory");
             }
-            const int32_t count = static_cast<int32_t>(session.Sim().CardsOf(sim::DriverKind::Adl).size());
+            const int32_t count = static_cast<int32_t>(LogicalAdapters(session).size());
             list->iNumLinkAdapter = 1;
             list->iAdaptLink[0] = adapterIndex + 1 < count ? adapterIndex + 1 : adapterIndex;
             list->iAdaptLink[1] = 0;

@@ -30,6 +30,8 @@ TEST(SimScenario, ReadsEveryKindOfSetting)
         "id = 1002_67df\n"
         "name = Radeon RX 480\n"
         "active = no\n"
+        "adl_entries = 3\n"
+        "bus = 7\n"
         "vbios = 113-C9401100-101\n"
         "crossfire_supported = 1\n"
         "crossfire_enabled = yes\n"
@@ -67,6 +69,8 @@ TEST(SimScenario, ReadsEveryKindOfSetting)
     EXPECT_EQ(amd.driver, DriverKind::Adl);
     EXPECT_EQ(amd.name, "Radeon RX 480");
     EXPECT_FALSE(amd.active);
+    EXPECT_EQ(amd.adlEntries, 3);
+    EXPECT_EQ(amd.busNumber, 7);
     EXPECT_EQ(amd.vbiosPartNumber, "113-C9401100-101");
     EXPECT_TRUE(amd.crossfireSupported && amd.crossfireEnabled);
     EXPECT_EQ(amd.ulps, 1);
@@ -86,6 +90,8 @@ TEST(SimScenario, ReadsEveryKindOfSetting)
     EXPECT_EQ(nv.HardwareId(), "PCI\\VEN_10DE&DEV_13C0&SUBSYS_31707E3A&REV_00");
     EXPECT_EQ(nv.vbiosRevision, 0x70u);
     EXPECT_FALSE(nv.display);
+    EXPECT_EQ(nv.adlEntries, 1);
+    EXPECT_EQ(nv.busNumber, 2) << "by default the card's position + 1";
     EXPECT_TRUE(nv.chipPresent);
 }
 

@@ -129,6 +129,30 @@ TEST_F(AdlLibraryTest, InitialisationFindsAdaptersBiosAndCrossfire)
     EXPECT_EQ(JournalOf("atiadlxx"), expected);
 }
 
+TEST_F(AdlLibraryTest, LogicalAdaptersShareTheirCardsBusNumberAndChip)
+{
+    WriteScenario("[card0]\nid=1002_67DF\nadl_entries=3\n[card1]\nid=10DE_1B80\n[card2]\nid=1002_6798\nadl_entries=2\n");
+    Adl adl;
+    ASSERT_EQ(adl.create()(Allocate, 1), kAdlOk);
+    int32_t count = 0;
+    ASSERT_EQ(adl.count()(&count), kAdlOk);
+    ASSERT_EQ(count, 5);
+    std::vector<AdlAdapterInfoRecord> records(5);
+    ASSERT_EQ(adl.info()(records.data(), 5 * sizeof(AdlAdapterInfoRecord)), kAdlOk);
+    const int32_t bus[5] = {1, 1, 1, 3, 3};
+    const int32_t active[5] = {1, 0, 0, 1, 0};
+    for (int32_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(records[i].iAdapterIndex, i);
+        EXPECT_EQ(records[i].iBusNumber, bus[i]) << i;
+        int32_t flag = -1;
+        ASSERT_EQ(adl.active()(i, &flag), kAdlOk);
+        EXPECT_EQ(flag, active[i]) << i;
+    }
+    adl.Write(2, 0x81, 0x5A);
+    EXPECT_EQ(adl.Read(0, 0x81), 0x5A) << "entries of one card reach one chip";
+    EXPECT_NE(adl.Read(3, 0x81), 0x5A);
+}
+
 TEST_F(AdlLibraryTest, CrossfireAbsentOrDisabled)
 {
     WriteScenario("[card0]\nid=1002_67DF\n[card1]\nid=1002_67DF\ncrossfire_supported=1\n");
