@@ -9,7 +9,6 @@
 #include "msgbox/MessageBox.h"
 
 #include <array>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,8 +21,6 @@ public:
 
     // Shows the box and returns its answer (see ShowMessageBox).
     int Run(HINSTANCE instance);
-
-    const BoxLayout& layout() const { return m_layout; }
 
 private:
     struct Button {
@@ -62,7 +59,7 @@ private:
     std::array<std::wstring, 19> m_captions;
     std::vector<Button> m_buttons;  // left to right; the first is the default
     bool m_hasOk = false;
-    bool m_hasCancel = false;
+    bool m_hasCancel = false;  // no form of this box has one; Escape then answers OK
 
     UniqueHIcon m_icon;
     int m_iconWidth = 0;
