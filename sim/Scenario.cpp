@@ -113,6 +113,15 @@ bool ParseTemperature(const std::string& text, TemperatureSetting* out)
     if (in >> rest) {
         return false;
     }
+    // Readings a sensor could give; keeps every conversion to integers defined.
+    for (double t : {setting.from, setting.to}) {
+        if (!(t >= -100.0 && t <= 255.0)) {
+            return false;
+        }
+    }
+    if (!(setting.seconds <= 1.0e6)) {
+        return false;
+    }
     *out = setting;
     return true;
 }

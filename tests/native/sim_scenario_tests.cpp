@@ -110,7 +110,7 @@ TEST(SimScenario, BadValuesAreReportedAndLeaveDefaults)
     struct Case { const char* line; };
     const Case cases[] = {
         {"load = 120"}, {"load = lots"}, {"id = 1002"}, {"id = 1002_XYZW"}, {"gpu_temp = ramp 40"},
-        {"gpu_temp = hot"}, {"curve = 1 2 3 4"}, {"curve = 1 2 3 4 / 5 6 7 300"}, {"active = maybe"},
+        {"gpu_temp = hot"}, {"gpu_temp = 1e30"}, {"board_temp = ramp 40 nan 10"}, {"curve = 1 2 3 4"}, {"curve = 1 2 3 4 / 5 6 7 300"}, {"active = maybe"},
         {"colour = red"},
     };
     for (const Case& c : cases) {
