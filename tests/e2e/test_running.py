@@ -42,6 +42,13 @@ def support_cfg(key):
             "SmartTwo=40/30;60/45;75/70;85/100\r\nNvTransDuty=0\r\n" % key)
 
 
+def stored_disclaimer_answer():
+    """True when the program's key holds a DWORD 0x04000001: the disclaimer's "Don't
+    show again" answer (the value's name is derived from the box's identity)."""
+    out = h.wine("reg", "query", h.VANTREL_KEY, check=False).stdout.decode(errors="replace")
+    return any(line.split()[1:] == ["REG_DWORD", "0x4000001"] for line in out.splitlines() if line.strip())
+
+
 def curve_bytes(curve):
     return curve[0] + curve[1]
 
@@ -136,6 +143,7 @@ class RunningCard(unittest.TestCase):
                                         "ADL_Adapter_VideoBiosInfo_Get", "ADL_Adapter_Crossfire_Caps",
                                         "ADL_Adapter_Crossfire_Get"])
         self.assert_sequence(library, calls)
+        self.assertTrue(stored_disclaimer_answer(), "no stored \"Don't show again\" answer")
 
         # Second start: the stored answer suppresses the disclaimer; the main window
         # comes straight up.
