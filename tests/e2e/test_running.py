@@ -55,13 +55,13 @@ def curve_bytes(curve):
 
 class RunningCard(unittest.TestCase):
     def prepare(self, card):
-        spec = CARDS[card]
+        card_setup = CARDS[card]
         work = h.work_area("running-" + card)
         h.reg_delete_key(h.VANTREL_KEY)  # no stored disclaimer answer
         h.set_work_dir(work)
-        h.set_reported_adapter(*spec["pci"])
-        h.write_support_cfg(work, support_cfg(h.adapter_key(*spec["pci"])))
-        return h.SimCard(work, spec["scenario"]), spec["library"]
+        h.set_reported_adapter(*card_setup["pci"])
+        h.write_support_cfg(work, support_cfg(h.adapter_key(*card_setup["pci"])))
+        return h.SimCard(work, card_setup["scenario"]), card_setup["library"]
 
     # Journal helpers -------------------------------------------------------
     def controller_transfers(self, calls):
