@@ -54,6 +54,9 @@ def curve_bytes(curve):
 
 
 class RunningCard(unittest.TestCase):
+    def tearDown(self):
+        h.reg_delete_key(h.VANTREL_KEY)  # leave no stored disclaimer answer behind
+
     def prepare(self, card):
         card_setup = CARDS[card]
         work = h.work_area("running-" + card)
@@ -117,6 +120,8 @@ class RunningCard(unittest.TestCase):
         program = h.Program(extra_env=sim.env())
         try:
             box = h.wait_for_window("^%s$" % DISCLAIMER_CAPTION, timeout=40, process=program.process)
+            # The driver messages share the caption but are system message boxes.
+            self.assertEqual(program.message_texts(), [], "a driver message instead of the disclaimer")
             h.screenshot(os.path.join(h.work_area_root(), "shots", "disclaimer-%s.png" % card))
             # Tick "Don't show again" (Space on the focused check box after Tab) and OK.
             h.press_keys(box, "Tab")

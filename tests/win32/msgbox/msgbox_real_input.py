@@ -163,15 +163,12 @@ def ctrl_c(args):
 
 
 def disclaimer_look(args):
-    """The start-up disclaimer under its real identity: look only, Escape stores nothing."""
+    """The start-up disclaimer under its real identity: look only, Escape stores nothing.
+    Other tests of this prefix may have stored its answer, so forget it first."""
+    subprocess.run([args.wine_run, args.demo, "--module", ".\\VantrelZEVOvuZizorevDlg", "--line", "12345",
+                    "--clear"], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     demo = Demo(args, "--disclaimer")
-    try:
-        box = demo.rect("box")
-    except RuntimeError:
-        # This prefix already holds a "Don't show again" answer for it.
-        answer, _, _, _ = demo.result()
-        check(answer & 0x07000000 != 0, "disclaimer suppressed by its stored answer")
-        return
+    box = demo.rect("box")
     wid = box_window()
     time.sleep(0.5)
     subprocess.run(["import", "-window", wid, os.path.join(args.shots, "disclaimer.png")], check=False)
