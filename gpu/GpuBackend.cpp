@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "adapters/TextHelpers.h"
 #include "gpu/fancontroller/ControllerRegisters.h"
 #include "gpu/nvidia/NvDutyTranslation.h"
 
@@ -10,19 +11,6 @@ namespace {
 int32_t SlotCount(const AdapterTable& table)
 {
     return std::clamp(table.adapterCount, 0, kMaxAdapterSlots);
-}
-
-// Leading decimal digits of a reading ("" and "abc" read 0).
-int32_t LeadingNumber(const std::wstring& text)
-{
-    int32_t value = 0;
-    for (wchar_t c : text) {
-        if (c < L'0' || c > L'9') {
-            break;
-        }
-        value = value * 10 + (c - L'0');
-    }
-    return value;
 }
 
 } // namespace
@@ -116,7 +104,9 @@ int32_t GpuBackend::ReadTargetTemperature(const AdapterTable& table, int32_t k)
         return target.valid ? amd_.ReadGpuTemperatureValue(target.adlAdapterIndex) : 0;
     }
     if (IsNvidia(table)) {
-        return LeadingNumber(nvidia_.ReadGpuTemperatureText(k));
+        // An empty (failed) reading counts as 0; a sensor below zero keeps its sign,
+        // as the AMD reading does.
+        return LenientToInt(nvidia_.ReadGpuTemperatureText(k));
     }
     return 0;
 }

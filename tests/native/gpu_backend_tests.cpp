@@ -266,6 +266,11 @@ TEST_F(GpuBackendTest, ReadingsOnTwoNvidiaGpusComeFromTheFirst)
     // The smart fan reads each target's own temperature.
     EXPECT_EQ(backend->ReadTargetTemperature(table, 1), 80);
     EXPECT_EQ(backend->ReadTargetTemperature(table, 2), 0);
+    // A reading below zero keeps its sign, as on AMD; a failed one counts as 0.
+    nv().temperature[FakeNvApi::Handle(1)] = -5;
+    EXPECT_EQ(backend->ReadTargetTemperature(table, 1), -5);
+    nv().failing[kNvIdGpuGetThermalSettings] = kNvError;
+    EXPECT_EQ(backend->ReadTargetTemperature(table, 0), 0);
 }
 
 TEST_F(GpuBackendTest, NvDutyTranslationLandsInTheTable)
