@@ -1,8 +1,6 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <cwctype>
-
 #include "adapters/Registry.h"
 #include "controls/UniqueHandle.h"
 #include "gpu/ulps/Ulps.h"
@@ -15,8 +13,10 @@ std::wstring DeviceRestartParameters(const std::wstring& deviceId) {
 
 bool IsRestartableDeviceId(const std::wstring& deviceId) {
     if (deviceId.size() != 4) return false;
+    // ASCII only: the C library's classification also takes full-width digits.
     for (wchar_t c : deviceId) {
-        if (!std::iswxdigit(c)) return false;
+        const bool hex = (c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'F') || (c >= L'a' && c <= L'f');
+        if (!hex) return false;
     }
     return true;
 }

@@ -50,6 +50,9 @@ TEST(DeviceRestartCommandTest, OnlyFourHexDigitsNameADevice) {
         {L"", false},      // "*DEV_**" would match every device
         {L"__", false},    // device field of a non-PCI identifier
         {L"679", false},  {L"67981", false}, {L"67 8", false}, {L"67*8", false}, {L"67\"8", false},
+        {L"67G8", false},
+        {L"\uFF16\uFF17\uFF19\uFF18", false},  // full-width digits
+        {L"67\uFF21\uFF24", false},              // full-width A and D
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.id, c.id + wcslen(c.id)));
@@ -109,14 +112,9 @@ TEST(DeviceRestartTest, ReturnsAtOnceWhenTheToolCannotBeStarted) {
 class SimulatedDeviceToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        wchar_t standins[MAX_PATH] = {};
-        if (!GetEnvironmentVariableW(L"VANTREL_STANDINS", standins, MAX_PATH)) {
+        const std::wstring dir = StandinsDir();
+        if (dir.empty()) {
             GTEST_SKIP() << "VANTREL_STANDINS is not set";
-        }
-        std::wstring dir = standins;
-        if (!dir.empty() && dir[0] == L'/') {  // a Unix path: Wine's Z: drive
-            for (wchar_t& c : dir) c = c == L'/' ? L'\\' : c;
-            dir = L"Z:" + dir;
         }
         const std::wstring tool = DeviceToolPath(dir, IsRunningUnderWow64());
         if (GetFileAttributesW(tool.c_str()) == INVALID_FILE_ATTRIBUTES) {
@@ -143,25 +141,6 @@ protected:
         if (!journal.empty()) DeleteFileW(journal.c_str());
         if (!state.empty()) DeleteFileW(state.c_str());
     }
-    std::vector<std::string> JournalLines() const {
-        std::vector<std::string> lines;
-        HANDLE file = CreateFileW(journal.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
-        if (file == INVALID_HANDLE_VALUE) return lines;
-        std::string text;
-        char buffer[4096];
-        DWORD got = 0;
-        while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0) text.append(buffer, got);
-        CloseHandle(file);
-        size_t start = 0;
-        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-            std::string line = text.substr(start, end - start);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            lines.push_back(line);
-        }
-        return lines;
-    }
-
     ScratchKey program{L"ulps-sim-program"};
     std::wstring journal;
     std::wstring state;
@@ -170,7 +149,7 @@ protected:
 TEST_F(SimulatedDeviceToolTest, RestartsTheMatchingCardBeforeReturning) {
     EXPECT_TRUE(RestartDisplayDevice(L"67DF", program.Path()));
     // The tool writes its line only once the restart has finished.
-    const std::vector<std::string> lines = JournalLines();
+    const std::vector<std::string> lines = ReadLines(journal);
     ASSERT_EQ(lines.size(), 1u);
     const std::string stem = ExpectedToolName().substr(0, ExpectedToolName().size() - 4);
     EXPECT_EQ(lines[0].rfind(stem + " restart pattern=*DEV_67DF* status=0 ", 0), 0u) << lines[0];
