@@ -5,42 +5,12 @@
 
 #include <cstdlib>
 
-#include "controls/UniqueHandle.h"
 #include "gpu/amd/AdlDefs.h"
 #include "tests/win32/ulps/UlpsTestSupport.h"
 
 namespace {
 
 void* VANTREL_ADL_CALL Allocate(int32_t bytes) { return std::malloc(static_cast<size_t>(bytes)); }
-
-std::wstring StandinsDir() {
-    wchar_t standins[MAX_PATH] = {};
-    if (!GetEnvironmentVariableW(L"VANTREL_STANDINS", standins, MAX_PATH)) return L"";
-    std::wstring dir = standins;
-    if (!dir.empty() && dir[0] == L'/') {  // a Unix path: Wine's Z: drive
-        for (wchar_t& c : dir) c = c == L'/' ? L'\\' : c;
-        dir = L"Z:" + dir;
-    }
-    return dir;
-}
-
-std::vector<std::string> ReadLines(const std::wstring& path) {
-    std::vector<std::string> lines;
-    UniqueHandleFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, 0, nullptr));
-    if (!file) return lines;
-    std::string text;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(file.get(), buffer, sizeof(buffer), &got, nullptr) && got > 0) text.append(buffer, got);
-    size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 // The device tool's lines of the journal.
 std::vector<std::string> RestartLines(const std::wstring& journal) {

@@ -4,10 +4,43 @@
 #include <string>
 #include <vector>
 
+#include "controls/UniqueHandle.h"
 #include "gpu/ulps/Ulps.h"
 #include "tests/win32/registry/ScratchKey.h"
 
 constexpr int kNoValue = -1;
+
+// The lines of a text file without their line ends; none when the file is absent.
+inline std::vector<std::string> ReadLines(const std::wstring& path) {
+    std::vector<std::string> lines;
+    UniqueHandleFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
+    if (!file) return lines;
+    std::string text;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(file.get(), buffer, sizeof(buffer), &got, nullptr) && got > 0) text.append(buffer, got);
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The simulated card's folder named by VANTREL_STANDINS, in Windows form (a Unix path
+// becomes a path on Wine's Z: drive); empty when the variable is not set.
+inline std::wstring StandinsDir() {
+    wchar_t standins[MAX_PATH] = {};
+    if (!GetEnvironmentVariableW(L"VANTREL_STANDINS", standins, MAX_PATH)) return L"";
+    std::wstring dir = standins;
+    if (!dir.empty() && dir[0] == L'/') {
+        for (wchar_t& c : dir) c = c == L'/' ? L'\\' : c;
+        dir = L"Z:" + dir;
+    }
+    return dir;
+}
 
 struct AdapterKeySpec {
     std::wstring path;  // below the scratch root
@@ -60,22 +93,7 @@ public:
     const std::wstring& Dir() const { return m_dir; }
 
     // The lines the tool recorded, "<tool file>|<arguments>".
-    std::vector<std::string> Journal() const {
-        std::vector<std::string> lines;
-        HANDLE file = CreateFileW((m_dir + L"\\journal.txt").c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (file == INVALID_HANDLE_VALUE) return lines;
-        std::string text;
-        char buffer[4096];
-        DWORD got = 0;
-        while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0) text.append(buffer, got);
-        CloseHandle(file);
-        size_t start = 0;
-        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-            lines.push_back(text.substr(start, end - start));
-        }
-        return lines;
-    }
+    std::vector<std::string> Journal() const { return ReadLines(m_dir + L"\\journal.txt"); }
 
 private:
     static std::wstring OwnDirectory() {
