@@ -13,6 +13,20 @@ int32_t SlotCount(const AdapterTable& table)
     return std::clamp(table.adapterCount, 0, kMaxAdapterSlots);
 }
 
+// Calls visit(slot, k) for each supported slot in order, k counting them from 0: the
+// slot whose card back-end target k addresses.
+template <class Visit>
+void ForEachSupportedSlot(const AdapterTable& table, Visit visit)
+{
+    int32_t k = 0;
+    for (int32_t slot = 0; slot < SlotCount(table); ++slot) {
+        if (table.supported[static_cast<size_t>(slot)] != 0) {
+            visit(static_cast<size_t>(slot), k);
+            ++k;
+        }
+    }
+}
+
 } // namespace
 
 GpuBackend::GpuBackend(std::unique_ptr<DriverLibraryLoader> loader, AmdBackend::CrossfireHook onCrossfireActive)
@@ -218,14 +232,9 @@ void GpuBackend::CaptureControllerCurves(ControllerState& state, const AdapterTa
     // Each supported slot is read from the same target k that the write loops (reset,
     // start-up programming) later write its saved curve back to; a slot without a
     // card behind it reads zeros without a transfer.
-    int32_t k = 0;
-    for (int32_t slot = 0; slot < SlotCount(table); ++slot) {
-        if (table.supported[static_cast<size_t>(slot)] == 0) {
-            continue;
-        }
-        state.m_savedCurve[static_cast<size_t>(slot)] = ReadCurve(table, BackendTarget(table, k));
-        ++k;
-    }
+    ForEachSupportedSlot(table, [&](size_t slot, int32_t k) {
+        state.m_savedCurve[slot] = ReadCurve(table, BackendTarget(table, k));
+    });
 }
 
 void GpuBackend::ApplyDefaultFanSettings(ControllerState& state, const AdapterTable& table,
@@ -238,14 +247,9 @@ void GpuBackend::ApplyDefaultFanSettings(ControllerState& state, const AdapterTa
     if (state.m_bHasSmartCurves == 1 && stopSmartFanTimer) {
         stopSmartFanTimer();
     }
-    int32_t k = 0;
-    for (int32_t slot = 0; slot < SlotCount(table); ++slot) {
-        if (table.supported[static_cast<size_t>(slot)] == 0) {
-            continue;
-        }
-        WriteCurve(table, BackendTarget(table, k), state.m_defaultCurve[static_cast<size_t>(slot)]);
-        ++k;
-    }
+    ForEachSupportedSlot(table, [&](size_t slot, int32_t k) {
+        WriteCurve(table, BackendTarget(table, k), state.m_defaultCurve[slot]);
+    });
 }
 
 void GpuBackend::SetFan1OnTargets(const ControllerState& state, const AdapterTable& table, bool automatic,
@@ -286,14 +290,9 @@ void GpuBackend::RestoreFanControl(const ControllerState& state, const AdapterTa
     for (int32_t k = 0; k < state.m_nBackendAdapterCount; ++k) {
         SetFan1Automatic(table, BackendTarget(table, k));
     }
-    int32_t k = 0;
-    for (int32_t slot = 0; slot < SlotCount(table); ++slot) {
-        if (table.supported[static_cast<size_t>(slot)] == 0) {
-            continue;
-        }
-        WriteCurve(table, BackendTarget(table, k), state.m_savedCurve[static_cast<size_t>(slot)]);
-        ++k;
-    }
+    ForEachSupportedSlot(table, [&](size_t slot, int32_t k) {
+        WriteCurve(table, BackendTarget(table, k), state.m_savedCurve[slot]);
+    });
     for (int32_t target = 0; target < state.m_nBackendAdapterCount; ++target) {
         WriteControllerByte(table, BackendTarget(table, target), kRegFan2Mode, kFan2ModeAutomatic);
     }
