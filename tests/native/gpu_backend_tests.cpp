@@ -160,6 +160,37 @@ TEST_F(GpuBackendTest, DefaultCurveProgrammingOnNvidiaReadsBeforeEachWrite)
     EXPECT_EQ(nv().calls[16], "I2C write gpu0 0x88 255");
 }
 
+TEST_F(GpuBackendTest, DefaultSettingsFanOneBoundDiffersByVendorCurvesOnlyForSupportedSlots)
+{
+    // Two cards, only the first slot configured: AMD hands fan 1 back on a target per
+    // enumerated slot, NVIDIA on a target per configured slot; the curve goes to the
+    // configured slot's card alone either way.
+    adl().adapters = {{0, 1002, 1, true}, {1, 1002, 2, false}};
+    Configure(L"AMD", {1, 0});
+    state.m_defaultCurve[0].temperature = {30, 50, 70, 90};
+    backend->ApplyDefaultFanSettings(state, table, nullptr);
+    Journal amdFanOneAndSecondCard;
+    for (const auto& line : adl().calls) {
+        if (line.rfind("I2C write 1", 0) == 0 || line.rfind("FanSpeedToDefault", 0) == 0) {
+            amdFanOneAndSecondCard.push_back(line);
+        }
+    }
+    EXPECT_EQ(amdFanOneAndSecondCard, (Journal{"FanSpeedToDefault 0 0", "FanSpeedToDefault 1 0"}));
+    EXPECT_EQ(adl().registers[0][0x80], 30);
+
+    nv().gpus = {FakeNvApi::Handle(0), FakeNvApi::Handle(1)};
+    Configure(L"NVIDIA", {1, 0});
+    backend->ApplyDefaultFanSettings(state, table, nullptr);
+    Journal nvFanOneAndSecondGpu;
+    for (const auto& line : nv().calls) {
+        if (line.rfind("SetCoolerLevels", 0) == 0 || line.find("gpu1") != std::string::npos) {
+            nvFanOneAndSecondGpu.push_back(line);
+        }
+    }
+    EXPECT_EQ(nvFanOneAndSecondGpu, (Journal{"SetCoolerLevels gpu0 0 0x20"}));
+    EXPECT_EQ(nv().registers[FakeNvApi::Handle(0)][0x80], 30);
+}
+
 TEST_F(GpuBackendTest, FanTwoAutomaticWaitsAfterEachTarget)
 {
     nv().gpus = {FakeNvApi::Handle(0), FakeNvApi::Handle(1)};
