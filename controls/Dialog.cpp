@@ -140,6 +140,9 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPA
     if (message == WM_NCDESTROY) {
         ::SetWindowLongPtrW(hwnd, DWLP_USER, 0);
         self->m_hWnd = nullptr;
+        // A window destroyed without EndDialog must still end the modal loop, which
+        // would otherwise wait for messages that no window will ever receive.
+        self->m_ending = true;
         return FALSE;
     }
     if (!handled) {

@@ -14,7 +14,8 @@ public:
     CDialog& operator=(const CDialog&) = delete;
 
     // Creates the dialog, runs it until EndDialog, destroys it; returns the value
-    // given to EndDialog, or -1 when the dialog could not be created.
+    // given to EndDialog, or -1 when the dialog could not be created or ended some
+    // other way (destroyed, or the thread asked to quit).
     INT_PTR DoModal(HWND owner = nullptr);
 
     HWND GetSafeHwnd() const noexcept { return m_hWnd; }
