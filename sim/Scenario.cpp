@@ -1,6 +1,7 @@
 #include "sim/Scenario.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -57,17 +58,19 @@ bool ParseBool(const std::string& text, bool* out)
     return false;
 }
 
+// Exactly one to four hex digits: strtoul alone would also take a sign or
+// leading blanks ("-1" would become FFFF).
 bool ParseHex16(const std::string& text, uint16_t* out)
 {
     if (text.empty() || text.size() > 4) {
         return false;
     }
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(text.c_str(), &end, 16);
-    if (*end != '\0') {
-        return false;
+    for (char c : text) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) {
+            return false;
+        }
     }
-    *out = static_cast<uint16_t>(value);
+    *out = static_cast<uint16_t>(std::strtoul(text.c_str(), nullptr, 16));
     return true;
 }
 
@@ -204,7 +207,8 @@ struct Reader {
             Bad(e);
             return;
         }
-        if (v < lo || v > hi) {
+        // Written so that NaN fails too: converting it to an integer is undefined.
+        if (!(v >= lo && v <= hi)) {
             Bad(e);
             return;
         }

@@ -111,7 +111,7 @@ TEST(SimScenario, BadValuesAreReportedAndLeaveDefaults)
     const Case cases[] = {
         {"load = 120"}, {"load = lots"}, {"id = 1002"}, {"id = 1002_XYZW"}, {"gpu_temp = ramp 40"},
         {"gpu_temp = hot"}, {"gpu_temp = 1e30"}, {"board_temp = ramp 40 nan 10"}, {"curve = 1 2 3 4"}, {"curve = 1 2 3 4 / 5 6 7 300"}, {"active = maybe"},
-        {"colour = red"},
+        {"colour = red"}, {"load = nan"}, {"id = -1_67DF"}, {"id = 1002_+67D"}, {"id = 1002_ 67D"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> warnings;
@@ -127,6 +127,22 @@ TEST(SimScenario, BadValuesAreReportedAndLeaveDefaults)
     std::vector<std::string> warnings;
     ParseScenario("[gadgets]\nx=1\n[cardX]\ny=2\n", &warnings);
     EXPECT_EQ(warnings.size(), 2u);
+}
+
+TEST(SimScenario, NotANumberIsRefusedForMachineAndFaultSettings)
+{
+    const Scenario defaults;
+    for (const char* line : {"[sim]\ntime_scale = nan", "[sim]\nrestart_ms = nan", "[sim]\nambient = -nan",
+                             "[faults]\ni2c_fail = nan", "[faults]\nslow_ms = nan"}) {
+        std::vector<std::string> warnings;
+        const Scenario s = ParseScenario(std::string(line) + "\n", &warnings);
+        EXPECT_EQ(warnings.size(), 1u) << line;
+        EXPECT_EQ(s.timeScale, defaults.timeScale) << line;
+        EXPECT_EQ(s.restartMs, defaults.restartMs) << line;
+        EXPECT_EQ(s.ambient, defaults.ambient) << line;
+        EXPECT_EQ(s.faults.i2cFailProbability, defaults.faults.i2cFailProbability) << line;
+        EXPECT_EQ(s.faults.slowMs, defaults.faults.slowMs) << line;
+    }
 }
 
 TEST(SimScenario, RampRunsThenHolds)
