@@ -4,6 +4,8 @@
 #include <shellapi.h>
 
 #include <cwchar>
+#include <string>
+#include <vector>
 
 #include "adapters/AdapterKeys.h"
 #include "adapters/Registry.h"
@@ -16,8 +18,6 @@ namespace {
 
 constexpr wchar_t kWindowTitle[] = L"Vantrel Fan Control";
 constexpr wchar_t kExecutableName[] = L"VantrelZEVOvuZizorev.exe";
-// The application's message boxes carry the executable's base name as caption.
-constexpr wchar_t kApplicationName[] = L"VantrelZEVOvuZizorev";
 constexpr wchar_t kDriverCaption[] = L"ZIVIVAREVOV OVA VIDIRAD";
 constexpr wchar_t kSpecialCardKey[] = L"10DE_13C0_3170_7E3A";
 constexpr UINT_PTR kSmartFanTimer = 2;
@@ -28,6 +28,24 @@ constexpr wchar_t kMsgDataLost[] = L"Application data lost, please reinstall aga
 constexpr wchar_t kMsgAmdDriver[] = L"Please install the latest AMD Catalyst\u2122 drivers.";
 constexpr wchar_t kMsgNvidiaDriver[] = L"Please install the latest NVIDIA GeForce drivers.";
 constexpr wchar_t kMsgNoDriver[] = L"The VGA driver is not installed, please update the newer version.";
+
+// The application's name, which its own message boxes carry as caption: the base name
+// of the executable as the file is named now, without its extension.
+std::wstring ApplicationName()
+{
+    std::vector<wchar_t> path(32768);
+    const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0 || length >= path.size()) {
+        return L"VantrelZEVOvuZizorev";
+    }
+    std::wstring name(path.data(), length);
+    name.erase(0, name.find_last_of(L"\\/") + 1);  // npos + 1 == 0 keeps a bare name
+    const size_t dot = name.rfind(L'.');
+    if (dot != std::wstring::npos && dot > 0) {
+        name.resize(dot);
+    }
+    return name;
+}
 
 }  // namespace
 
@@ -120,7 +138,7 @@ void CVantrelZEVOvuZizorevDlg::ClearReadouts()
 
 void CVantrelZEVOvuZizorevDlg::ShowApplicationMessage(const wchar_t* text)
 {
-    ::MessageBoxW(m_hWnd, text, kApplicationName, MB_OK | MB_ICONEXCLAMATION);
+    ::MessageBoxW(m_hWnd, text, ApplicationName().c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CVantrelZEVOvuZizorevDlg::ShowDriverMessage(const wchar_t* text)

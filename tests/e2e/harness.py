@@ -195,9 +195,9 @@ class Program:
     """One run of the real program. Message-box texts are read from Wine's msgbox
     trace, which prints the text of every system message box."""
 
-    def __init__(self, extra_env=None, standins=True, exe_dir=None, trace=()):
+    def __init__(self, extra_env=None, standins=True, exe_dir=None, trace=(), exe_name=EXE_NAME):
         bin_dir = exe_dir or os.environ["VANTREL_BIN_DIR"]
-        self.exe = os.path.join(bin_dir, EXE_NAME)
+        self.exe = os.path.join(bin_dir, exe_name)
         env = wine_env(extra_env, standins=standins)
         env["WINEDEBUG"] = ",".join(["-all", "trace+msgbox"] + ["trace+" + c for c in trace])
         self.log_path = os.path.join(work_area_root(), "program-%d-%d.log" % (os.getpid(), id(self)))

@@ -2,6 +2,7 @@
 messages and captions, ending cleanly after OK, and a second copy giving way."""
 
 import os
+import shutil
 import time
 import unittest
 
@@ -27,10 +28,10 @@ def section(key, skin="red", pn="N/A"):
 
 
 class StartupOutcomes(unittest.TestCase):
-    def run_to_single_message(self, standins=True):
+    def run_to_single_message(self, standins=True, exe_dir=None, exe_name=h.EXE_NAME):
         """Starts the program, expects exactly one message box, answers it with Enter
         and checks that the program then ends with exit code 0."""
-        program = h.Program(standins=standins)
+        program = h.Program(standins=standins, exe_dir=exe_dir, exe_name=exe_name)
         try:
             wid, text = program.wait_for_message(timeout=40)
             caption = h.window_name(wid)
@@ -74,6 +75,14 @@ class StartupOutcomes(unittest.TestCase):
     def test_nvidia_card_without_driver_library(self):
         self.use(NVIDIA, section(h.adapter_key(*NVIDIA)))
         self.assertEqual(self.run_to_single_message(standins=False), (DRIVER_CAPTION, MSG_NVIDIA_DRIVER))
+
+    def test_application_message_caption_is_the_executables_current_name(self):
+        self.use(NVIDIA, None)
+        renamed = h.work_area("renamed-exe")
+        shutil.copy(os.path.join(os.environ["VANTREL_BIN_DIR"], h.EXE_NAME),
+                    os.path.join(renamed, "Fan Tool.v2.exe"))
+        self.assertEqual(self.run_to_single_message(exe_dir=renamed, exe_name="Fan Tool.v2.exe"),
+                         ("Fan Tool.v2", MSG_DATA_LOST))
 
     def test_huge_work_dir_falls_back_to_the_drive_root(self):
         # Longer than the registry helper accepts: the work directory reads as empty,
