@@ -4,9 +4,12 @@
 // name at run time) and by the simulated library (which exports them), so both sides
 // agree on every signature and layout by construction.
 //
-// Calling convention: every entry point and the memory callback are __cdecl on
-// Windows (an extern "C" __cdecl export of a mingw DLL carries no decoration, so
-// GetProcAddress finds it by its plain name). Natively the macro is empty.
+// Calling convention: every entry point is __cdecl on Windows (an extern "C" __cdecl
+// export of a mingw DLL carries no decoration, so GetProcAddress finds it by its plain
+// name). The memory callback is the exception: the library calls it as __stdcall and
+// leaves removing the argument to the callee, so a __cdecl allocator would leave the
+// library's stack pointer off by four bytes after every allocation. Natively both
+// macros are empty.
 //
 // Records are little-endian; every field is a signed 32-bit integer unless stated.
 // Records that hold a pointer have their exact size only in the 32-bit program;
@@ -17,8 +20,10 @@
 
 #if defined(_WIN32)
 #define VANTREL_ADL_CALL __cdecl
+#define VANTREL_ADL_CALLBACK __stdcall
 #else
 #define VANTREL_ADL_CALL
+#define VANTREL_ADL_CALLBACK
 #endif
 
 // Status words.
@@ -142,7 +147,7 @@ static_assert(sizeof(AdlCrossfireInfoRecord) == 12, "CrossFire information recor
 static_assert(offsetof(AdlCrossfireInfoRecord, iSupported) == 8, "CrossFire supported offset");
 
 // The allocator the library calls for memory it returns to the caller.
-typedef void* (VANTREL_ADL_CALL* AdlMainMemoryAllocFn)(int32_t byteCount);
+typedef void* (VANTREL_ADL_CALLBACK* AdlMainMemoryAllocFn)(int32_t byteCount);
 
 typedef int32_t (VANTREL_ADL_CALL* AdlMainControlCreateFn)(AdlMainMemoryAllocFn callback,
                                                            int32_t connectedAdaptersOnly);

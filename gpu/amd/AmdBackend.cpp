@@ -57,7 +57,7 @@ AdlFanSpeedValueRecord MakeFanSpeedValue(int32_t speed)
 
 } // namespace
 
-void* VANTREL_ADL_CALL AdlAllocate(int32_t byteCount)
+void* VANTREL_ADL_CALLBACK AdlAllocate(int32_t byteCount)
 {
     if (byteCount < 0) {
         return nullptr;

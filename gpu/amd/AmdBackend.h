@@ -75,4 +75,4 @@ private:
 
 // The allocator handed to the library: blocks from the general-purpose allocator,
 // kept until the process ends (the library may use them for the whole run).
-void* VANTREL_ADL_CALL AdlAllocate(int32_t byteCount);
+void* VANTREL_ADL_CALLBACK AdlAllocate(int32_t byteCount);

@@ -12,7 +12,7 @@
 namespace simtest {
 namespace {
 
-void* VANTREL_ADL_CALL Allocate(int32_t bytes)
+void* VANTREL_ADL_CALLBACK Allocate(int32_t bytes)
 {
     return std::malloc(static_cast<size_t>(bytes));
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-void* VANTREL_ADL_CALL Allocate(int32_t bytes) { return std::malloc(static_cast<size_t>(bytes)); }
+void* VANTREL_ADL_CALLBACK Allocate(int32_t bytes) { return std::malloc(static_cast<size_t>(bytes)); }
 
 // The device tool's lines of the journal.
 std::vector<std::string> RestartLines(const std::wstring& journal) {
