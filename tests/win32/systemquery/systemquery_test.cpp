@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <fstream>
 #include <string>
 
 #include "adapters/Registry.h"
@@ -13,6 +14,12 @@
 namespace {
 
 constexpr wchar_t kDirect3DKey[] = L"Software\\Wine\\Direct3D";
+
+std::string Trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
 
 TEST(SystemQuery, ListsThePciIdentifierOfTheReportedAdapter)
 {
@@ -71,6 +78,33 @@ TEST(SystemQuery, ProcessorBrandIsTheCpuidTextUpToItsTerminator)
     EXPECT_EQ(brand.find(L'\0'), std::wstring::npos);
     // Read afresh each call, same text.
     EXPECT_EQ(query.GetProcessorBrand(), brand);
+}
+
+// The processor's model name as the host's kernel reports it (Wine maps the Unix root
+// to drive Z:), which is the same CPUID brand text with the blanks around it trimmed.
+// Empty when the file cannot be read.
+std::string HostModelName()
+{
+    std::ifstream cpuinfo("Z:\\proc\\cpuinfo");
+    std::string line;
+    while (std::getline(cpuinfo, line)) {
+        if (line.rfind("model name", 0) == 0 && line.find(':') != std::string::npos) {
+            return Trimmed(line.substr(line.find(':') + 1));
+        }
+    }
+    return "";
+}
+
+TEST(SystemQuery, ProcessorBrandHasTheHostsModelNameInRegisterOrder)
+{
+    const std::string host = HostModelName();
+    if (host.empty()) {
+        GTEST_SKIP() << "no host processor information to compare with";
+    }
+    CSystemQuery query;
+    const std::wstring brand = query.GetProcessorBrand();
+    // A wrong register order or a lost leaf scrambles or shortens the text.
+    EXPECT_EQ(Trimmed(std::string(brand.begin(), brand.end())), host);
 }
 
 }  // namespace
