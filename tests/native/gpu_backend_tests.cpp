@@ -195,7 +195,6 @@ TEST_F(GpuBackendTest, FanTwoAutomaticWaitsAfterEachTarget)
 {
     nv().gpus = {FakeNvApi::Handle(0), FakeNvApi::Handle(1)};
     Configure(L"NVIDIA", {1, 1});
-    Journal order;
     backend->SetFan2AutomaticOnTargets(state, table, [&](uint32_t ms) {
         nv().calls.push_back("sleep " + std::to_string(ms));
     });
