@@ -1,5 +1,8 @@
 #include "adapters/ProfileDocument.h"
 
+#include <string_view>
+#include <utility>
+
 #include "adapters/TextHelpers.h"
 
 namespace {
@@ -40,31 +43,34 @@ void ProfileDocument::ParseLine(const std::wstring& text, std::size_t begin, std
     while (end > begin && IsProfileBlank(text[end - 1])) {
         --end;
     }
-    if (begin == end || text[begin] == L';') {
+    // Searches stay inside the line: searching the whole text from here would make a
+    // large file of short lines take quadratic time.
+    const std::wstring_view line(text.data() + begin, end - begin);
+    if (line.empty() || line.front() == L';') {
         return;
     }
-    if (text[begin] == L'[') {
-        const std::size_t close = text.rfind(L']', end - 1);
-        if (close != std::wstring::npos && close > begin) {
-            m_sections.push_back(Section{text.substr(begin + 1, close - begin - 1), {}});
+    if (line.front() == L'[') {
+        const std::size_t close = line.rfind(L']');
+        if (close != std::wstring_view::npos && close > 0) {
+            m_sections.push_back(Section{std::wstring(line.substr(1, close - 1)), {}});
             return;
         }
     }
     Entry entry;
-    std::size_t nameEnd = end;
-    const std::size_t equals = text.find(L'=', begin);
-    if (equals != std::wstring::npos && equals < end) {
+    std::size_t nameEnd = line.size();
+    const std::size_t equals = line.find(L'=');
+    if (equals != std::wstring_view::npos) {
         nameEnd = equals;
         std::size_t valueBegin = equals + 1;
-        while (valueBegin < end && IsProfileBlank(text[valueBegin])) {
+        while (valueBegin < line.size() && IsProfileBlank(line[valueBegin])) {
             ++valueBegin;
         }
-        entry.value = text.substr(valueBegin, end - valueBegin);
+        entry.value = std::wstring(line.substr(valueBegin));
     }
-    while (nameEnd > begin && IsProfileBlank(text[nameEnd - 1])) {
+    while (nameEnd > 0 && IsProfileBlank(line[nameEnd - 1])) {
         --nameEnd;
     }
-    entry.name = text.substr(begin, nameEnd - begin);
+    entry.name = std::wstring(line.substr(0, nameEnd));
     m_sections.back().entries.push_back(std::move(entry));
 }
 

@@ -245,4 +245,20 @@ TEST(IniFileBadInputTest, HugeFileIsReadOnlyUpToTheBound)
     EXPECT_FALSE(ini.SectionExists(L"Late"));
 }
 
+TEST(IniFileBadInputTest, FileOfShortLinesIsReadInLinearTime)
+{
+    // Lines without '=' or without ']' once made every line search the rest of the
+    // whole text: a file at the size bound then took minutes.
+    for (const std::string line : {"a\n", "[\n", "[x=\n"}) {
+        std::string bytes = "[S]\nK=v\n";
+        while (bytes.size() < CIniFile::kMaxFileBytes) {
+            bytes += line;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        CIniFile ini = CIniFile::FromBytes(bytes);
+        EXPECT_EQ(ini.ReadString(L"S", L"K"), L"v") << line;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << line;
+    }
+}
+
 }  // namespace
