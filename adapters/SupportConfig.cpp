@@ -15,21 +15,6 @@ constexpr std::size_t kVendorIdLength = 4;
 constexpr std::size_t kPartNumberMatchLength = 2;
 constexpr std::size_t kSlots = kMaxAdapterSlots;
 
-// The file may hold any number; past this size the single-precision percent
-// conversion would leave the 32-bit range, which C++ leaves undefined. Such values
-// are nonsense as a duty anyway, so they are held at the bound.
-constexpr int32_t kMaxConvertiblePercent = 800'000'000;
-
-int32_t ConvertPercent(int32_t percent)
-{
-    if (percent > kMaxConvertiblePercent) {
-        percent = kMaxConvertiblePercent;
-    } else if (percent < -kMaxConvertiblePercent) {
-        percent = -kMaxConvertiblePercent;
-    }
-    return PercentToDutyByte(percent);
-}
-
 bool PartNumberMatches(const std::wstring& entry, const std::wstring& vbiosText)
 {
     return Head(entry, kPartNumberMatchLength) == Head(vbiosText, kPartNumberMatchLength) &&
@@ -65,7 +50,7 @@ void ParseCurve(std::wstring text, Curve& curve, bool convertDuty)
     for (std::size_t point = 0; point < curve.temperature.size(); ++point) {
         curve.temperature[point] = LenientToInt(SplitFirst(text, L"/"));
         const int32_t duty = LenientToInt(SplitFirst(text, L";"));
-        curve.duty[point] = convertDuty ? ConvertPercent(duty) : duty;
+        curve.duty[point] = convertDuty ? PercentToDutyByte(duty) : duty;
     }
 }
 

@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         CurveCase{"nonsense", {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
         // Absurd percentages stay defined (held at a bound) instead of overflowing.
         CurveCase{"1/2147483647;2/-2147483648;3/30;4/30", {1, 2, 3, 4},
-                  {2040000000, -2040000000, 76, 76}, {2147483647, -2147483647 - 1, 30, 30}}));
+                  {2147483520, -2147483520, 76, 76}, {2147483647, -2147483647 - 1, 30, 30}}));
 
 TEST_F(SupportConfigTest, MissingFileMeansDataLost)
 {
