@@ -31,6 +31,16 @@ int Usage(const std::string& tool, const std::vector<std::string>& args)
     return kExitUsage;
 }
 
+// Another process holds the machine for too long: nothing is restarted.
+int Busy(sim::MachineSession& session, const std::string& tool, const std::string& pattern)
+{
+    sim::JournalLine line(tool, "restart");
+    line.Add("pattern", pattern).Add("status", kExitFailed).Add("reason", "busy");
+    session.Journal(line);
+    std::printf("The simulated machine is busy.\n");
+    return kExitFailed;
+}
+
 }  // namespace
 
 int main()
@@ -47,6 +57,9 @@ int main()
     int restartMs = 0;
     {
         sim::MachineSession session(paths);
+        if (!session.Locked()) {
+            return Busy(session, tool, pattern);
+        }
         restartMs = session.GetScenario().restartMs;
         for (size_t card = 0; card < session.Sim().CardCount(); ++card) {
             const std::string id = session.Sim().Config(card).HardwareId();
@@ -61,6 +74,9 @@ int main()
     Sleep(static_cast<DWORD>(restartMs));
 
     sim::MachineSession session(paths);
+    if (!session.Locked()) {
+        return Busy(session, tool, pattern);
+    }
     std::string names;
     std::string ulpsValues;
     for (size_t card : matched) {

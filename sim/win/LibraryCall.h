@@ -21,7 +21,9 @@ inline int32_t Finish(JournalLine& line, int32_t status, const char* reason = nu
 
 // body(MachineSession&, JournalLine&) -> status. The body adds the arguments,
 // then Finish, then what it gives back. A delay happens after the machine is let
-// go, so a slow call never holds up other processes.
+// go, so a slow call never holds up other processes. A call that cannot have the
+// machine in time fails with -1, the general error of both libraries, rather than
+// report a change that would not be kept.
 template <typename Body>
 int32_t RunLibraryCall(HMODULE module, const std::string& library, const char* call, Body&& body)
 {
@@ -33,7 +35,9 @@ int32_t RunLibraryCall(HMODULE module, const std::string& library, const char* c
         const FaultScenario& faults = session.GetScenario().faults;
         delayMs = faults.DelayMs(call);
         int32_t forced = 0;
-        if (faults.Fails(call, &forced)) {
+        if (!session.Locked()) {
+            status = Finish(line, -1, "busy");
+        } else if (faults.Fails(call, &forced)) {
             status = Finish(line, forced, "injected");
         } else {
             status = body(session, line);

@@ -4,10 +4,8 @@
 
 namespace sim {
 
-namespace {
-
 // One mutex per state file, so separate scenarios never wait for each other.
-std::wstring MutexName(const std::wstring& statePath)
+std::wstring MachineMutexName(const std::wstring& statePath)
 {
     uint32_t hash = 2166136261u;
     for (wchar_t c : statePath) {
@@ -18,8 +16,6 @@ std::wstring MutexName(const std::wstring& statePath)
     wsprintfW(name, L"Local\\VantrelSimulatedCard-%08X", hash);
     return name;
 }
-
-}  // namespace
 
 int64_t WallClockMs()
 {
@@ -33,11 +29,11 @@ int64_t WallClockMs()
 
 MachineSession::MachineSession(const SimPaths& paths) : paths_(paths)
 {
-    mutex_.reset(CreateMutexW(nullptr, FALSE, MutexName(paths_.state).c_str()));
+    mutex_.reset(CreateMutexW(nullptr, FALSE, MachineMutexName(paths_.state).c_str()));
     if (mutex_) {
         // An owner that died holding it (WAIT_ABANDONED) leaves the files whole:
         // the state is only ever replaced by a complete file.
-        const DWORD wait = WaitForSingleObject(mutex_.get(), INFINITE);
+        const DWORD wait = WaitForSingleObject(mutex_.get(), kMachineLockTimeoutMs);
         locked_ = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
     }
     now_ = WallClockMs();
@@ -56,14 +52,17 @@ MachineSession::MachineSession(const SimPaths& paths) : paths_(paths)
 
 MachineSession::~MachineSession()
 {
+    // Without the lock another session owns the state: writing ours would
+    // overwrite its changes with a copy that was stale when read.
+    if (!locked_) {
+        return;
+    }
     if (discard_) {
         DeleteFileW(paths_.state.c_str());
     } else {
         ReplaceWholeFile(paths_.state, SerializeState(state_));
     }
-    if (locked_) {
-        ReleaseMutex(mutex_.get());
-    }
+    ReleaseMutex(mutex_.get());
 }
 
 void MachineSession::Journal(const JournalLine& line)

@@ -18,12 +18,26 @@ namespace sim {
 // Milliseconds since 1601, the same clock in every process.
 int64_t WallClockMs();
 
+// The named mutex that guards the machine kept in this state file.
+std::wstring MachineMutexName(const std::wstring& statePath);
+
+// How long a session waits for another process's session to end. A session
+// holds the machine for milliseconds; one held far longer belongs to a process
+// that hangs, and waiting on would hang the caller too.
+constexpr DWORD kMachineLockTimeoutMs = 5000;
+
 class MachineSession {
 public:
+    // Waits at most kMachineLockTimeoutMs for the machine. Without it the session
+    // still reads the scenario and the state but writes no state back.
     explicit MachineSession(const SimPaths& paths);
     ~MachineSession();
     MachineSession(const MachineSession&) = delete;
     MachineSession& operator=(const MachineSession&) = delete;
+
+    // False when the machine could not be had in time: callers that change it
+    // fail instead, as their change would not be kept.
+    bool Locked() const { return locked_; }
 
     Simulation& Sim() { return *simulation_; }
     const Scenario& GetScenario() const { return simulation_->GetScenario(); }

@@ -32,6 +32,15 @@ int Usage()
     return kExitUsage;
 }
 
+// A change made without the machine's lock could undo another process's change.
+bool Held(const sim::MachineSession& session)
+{
+    if (!session.Locked()) {
+        std::fputs("vantrel-simctl: the simulated machine is busy; nothing changed\n", stderr);
+    }
+    return session.Locked();
+}
+
 void Print(const std::string& text)
 {
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -76,6 +85,9 @@ int Set(const sim::SimPaths& paths, const std::vector<std::string>& args)
         return Usage();
     }
     sim::MachineSession session(paths);
+    if (!Held(session)) {
+        return kExitError;
+    }
     std::string text = session.ScenarioText();
     for (size_t i = 2; i < args.size(); ++i) {
         const size_t dot = args[i].find('.');
@@ -107,6 +119,9 @@ int Set(const sim::SimPaths& paths, const std::vector<std::string>& args)
 int Reset(const sim::SimPaths& paths)
 {
     sim::MachineSession session(paths);
+    if (!Held(session)) {
+        return kExitError;
+    }
     session.DiscardState();
     sim::JournalLine line("simctl", "reset");
     line.Add("status", 0);
