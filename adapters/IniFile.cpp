@@ -23,16 +23,22 @@ CIniFile::CIniFile(std::wstring path) : m_strPath(std::move(path))
 {
     std::string bytes;
     // A file that cannot be read counts as empty; the bytes are then empty as well.
-    ReadFileBounded(m_strPath, kMaxFileBytes, bytes);
-    m_document = ProfileDocument(DecodeConfigBytes(bytes).text);
+    const bool truncated = ReadFileBounded(m_strPath, kMaxFileBytes, bytes) == FileReadResult::Truncated;
+    m_document = Parse(bytes, truncated);
 }
 
 CIniFile CIniFile::FromBytes(const std::string& bytes)
 {
     CIniFile file;
-    const std::size_t length = bytes.size() < kMaxFileBytes ? bytes.size() : kMaxFileBytes;
-    file.m_document = ProfileDocument(DecodeConfigBytes(bytes.substr(0, length)).text);
+    const bool truncated = bytes.size() > kMaxFileBytes;
+    file.m_document = Parse(truncated ? bytes.substr(0, kMaxFileBytes) : bytes, truncated);
     return file;
+}
+
+ProfileDocument CIniFile::Parse(const std::string& bytes, bool truncated)
+{
+    // Of a file cut at the bound only the lines read whole count.
+    return ProfileDocument(DecodeConfigBytes(truncated ? WholeLines(bytes) : bytes).text);
 }
 
 bool CIniFile::SectionExists(const std::wstring& section)

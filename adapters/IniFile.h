@@ -16,7 +16,8 @@ public:
     // Buffers of the lookups, in characters, terminating NULs included.
     static constexpr std::size_t kValueBufferChars = 255;
     static constexpr std::size_t kKeyNameBufferChars = 90;
-    // Larger files are read only this far: the real file is a few kilobytes.
+    // Larger files are read only this far, up to the end of the last whole line: the
+    // real file is a few kilobytes.
     static constexpr std::size_t kMaxFileBytes = 1 << 20;
 
     // Reads the file once. A missing, unreadable or non-plain file reads as empty.
@@ -41,6 +42,7 @@ public:
 
 private:
     CIniFile() = default;
+    static ProfileDocument Parse(const std::string& bytes, bool truncated);
 
     std::wstring m_strPath;
     ProfileDocument m_document;

@@ -175,3 +175,23 @@ DecodedText DecodeConfigBytes(const std::string& bytes)
     }
     return result;
 }
+
+std::string WholeLines(const std::string& bytes)
+{
+    const bool littleEndian = StartsWith(bytes, {0xFF, 0xFE});
+    const bool utf16 = littleEndian || StartsWith(bytes, {0xFE, 0xFF});
+    const std::size_t unit = utf16 ? 2 : 1;
+    const std::size_t start = utf16 ? 2 : StartsWith(bytes, {0xEF, 0xBB, 0xBF}) ? 3 : 0;
+    for (std::size_t end = start + (bytes.size() - start) / unit * unit; end > start; end -= unit) {
+        const std::size_t at = end - unit;
+        uint32_t value = ByteAt(bytes, at);
+        if (utf16) {
+            const uint32_t other = ByteAt(bytes, at + 1);
+            value = littleEndian ? (value | (other << 8)) : ((value << 8) | other);
+        }
+        if (value == '\n' || value == '\r' || value == 0) {
+            return bytes.substr(0, end);
+        }
+    }
+    return bytes.substr(0, start);
+}

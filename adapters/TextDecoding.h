@@ -14,3 +14,9 @@ struct DecodedText {
 };
 
 DecodedText DecodeConfigBytes(const std::string& bytes);
+
+// The bytes up to and including the last line end (LF, CR or NUL, as units of the
+// encoding the byte-order mark names). For a file cut at a size bound: the cut may
+// fall inside a line, whose rest would read as a shorter value, or inside a character,
+// which would make valid UTF-8 look like ANSI.
+std::string WholeLines(const std::string& bytes);

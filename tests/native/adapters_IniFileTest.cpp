@@ -245,6 +245,25 @@ TEST(IniFileBadInputTest, HugeFileIsReadOnlyUpToTheBound)
     EXPECT_FALSE(ini.SectionExists(L"Late"));
 }
 
+TEST(IniFileBadInputTest, FileCutAtTheBoundKeepsOnlyWholeLines)
+{
+    // UTF-8 without a byte-order mark whose last line runs past the bound, cut inside
+    // a two-byte character.
+    std::string bytes = "[S]\nName=Gr\xC3\xBC\xC3\x9F" "e\nSkin=red\n;";
+    bytes += std::string(CIniFile::kMaxFileBytes - 100 - bytes.size(), 'x');
+    bytes += "\nCut=";
+    while (bytes.size() < CIniFile::kMaxFileBytes + 100) {
+        bytes += "\xC3\xBC";
+    }
+    ASSERT_EQ(static_cast<unsigned char>(bytes[CIniFile::kMaxFileBytes - 1]), 0xC3u);
+    TempDir dir;
+    CIniFile ini(Wide(dir.Write("huge.cfg", bytes)));
+    // Still read as UTF-8, and the cut line is no shorter value of the key.
+    EXPECT_EQ(ini.ReadString(L"S", L"Name"), L"Gr\u00FC\u00DFe");
+    EXPECT_EQ(ini.ReadString(L"S", L"Skin"), L"red");
+    EXPECT_EQ(ini.ReadString(L"S", L"Cut"), L"");
+}
+
 TEST(IniFileBadInputTest, FileOfShortLinesIsReadInLinearTime)
 {
     // Lines without '=' or without ']' once made every line search the rest of the

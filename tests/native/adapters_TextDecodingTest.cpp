@@ -55,4 +55,33 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"TruncatedSequence", "ab\xE2\x82", L"ab\u00E2\u201A", TextEncoding::Windows1252}),
     [](const ::testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
 
+struct WholeLinesCase {
+    const char* name;
+    std::string bytes;
+    std::string kept;
+};
+
+class WholeLinesTest : public ::testing::TestWithParam<WholeLinesCase> {};
+
+TEST_P(WholeLinesTest, KeepsUpToTheLastLineEnd)
+{
+    EXPECT_EQ(WholeLines(GetParam().bytes), GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WholeLinesTest,
+    ::testing::Values(
+        WholeLinesCase{"Empty", "", ""},
+        WholeLinesCase{"NoLineEnd", "K=v", ""},
+        WholeLinesCase{"Lf", "a\nK=v\nK=cu", "a\nK=v\n"},
+        WholeLinesCase{"Cr", "a\rb", "a\r"},
+        WholeLinesCase{"Nul", std::string("a\0b", 3), std::string("a\0", 2)},
+        WholeLinesCase{"CutInsideCharacter", "a\nb\xC3", "a\n"},
+        WholeLinesCase{"Utf8BomOnly", "\xEF\xBB\xBFK=v", "\xEF\xBB\xBF"},
+        WholeLinesCase{"Utf16Le", std::string("\xFF\xFE" "a\0\n\0b\0c", 9), std::string("\xFF\xFE" "a\0\n\0", 6)},
+        // Byte 0x0A as the high half of U+0A00 is no line end.
+        WholeLinesCase{"Utf16LeHighByte", std::string("\xFF\xFE" "\0\x0A" "b\0", 6), "\xFF\xFE"},
+        WholeLinesCase{"Utf16Be", std::string("\xFE\xFF\0\r\0b\0", 7), std::string("\xFE\xFF\0\r", 4)}),
+    [](const ::testing::TestParamInfo<WholeLinesCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
