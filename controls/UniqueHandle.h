@@ -48,60 +48,30 @@ private:
 };
 
 namespace handle_traits {
-template <typename T, BOOL(WINAPI* Close)(T)>
+// Most handle kinds: null means "none", and one function closes a handle.
+template <typename T, auto Close>
 struct NullIsInvalid {
     using pointer = T;
     static pointer invalid() noexcept { return nullptr; }
     static void close(pointer value) noexcept { Close(value); }
-};
-template <typename T>
-struct GdiObject {
-    using pointer = T;
-    static pointer invalid() noexcept { return nullptr; }
-    static void close(pointer value) noexcept { ::DeleteObject(value); }
-};
-struct Kernel {
-    using pointer = HANDLE;
-    static pointer invalid() noexcept { return nullptr; }
-    static void close(pointer value) noexcept { ::CloseHandle(value); }
 };
 struct File {  // CreateFile and snapshot handles use INVALID_HANDLE_VALUE
     using pointer = HANDLE;
     static pointer invalid() noexcept { return INVALID_HANDLE_VALUE; }
     static void close(pointer value) noexcept { ::CloseHandle(value); }
 };
-struct Key {
-    using pointer = HKEY;
-    static pointer invalid() noexcept { return nullptr; }
-    static void close(pointer value) noexcept { ::RegCloseKey(value); }
-};
-struct Module {
-    using pointer = HMODULE;
-    static pointer invalid() noexcept { return nullptr; }
-    static void close(pointer value) noexcept { ::FreeLibrary(value); }
-};
-struct MemoryDC {
-    using pointer = HDC;
-    static pointer invalid() noexcept { return nullptr; }
-    static void close(pointer value) noexcept { ::DeleteDC(value); }
-};
-struct FontResource {
-    using pointer = HANDLE;
-    static pointer invalid() noexcept { return nullptr; }
-    static void close(pointer value) noexcept { ::RemoveFontMemResourceEx(value); }
-};
 }  // namespace handle_traits
 
-using UniqueHandleKernel = UniqueHandle<handle_traits::Kernel>;
+using UniqueHandleKernel = UniqueHandle<handle_traits::NullIsInvalid<HANDLE, ::CloseHandle>>;
 using UniqueHandleFile = UniqueHandle<handle_traits::File>;
-using UniqueHKey = UniqueHandle<handle_traits::Key>;
-using UniqueHModule = UniqueHandle<handle_traits::Module>;
-using UniqueHDC = UniqueHandle<handle_traits::MemoryDC>;
-using UniqueHFont = UniqueHandle<handle_traits::GdiObject<HFONT>>;
-using UniqueHBitmap = UniqueHandle<handle_traits::GdiObject<HBITMAP>>;
-using UniqueHBrush = UniqueHandle<handle_traits::GdiObject<HBRUSH>>;
-using UniqueHRgn = UniqueHandle<handle_traits::GdiObject<HRGN>>;
-using UniqueHPen = UniqueHandle<handle_traits::GdiObject<HPEN>>;
+using UniqueHKey = UniqueHandle<handle_traits::NullIsInvalid<HKEY, ::RegCloseKey>>;
+using UniqueHModule = UniqueHandle<handle_traits::NullIsInvalid<HMODULE, ::FreeLibrary>>;
+using UniqueHDC = UniqueHandle<handle_traits::NullIsInvalid<HDC, ::DeleteDC>>;  // memory DCs
+using UniqueHFont = UniqueHandle<handle_traits::NullIsInvalid<HFONT, ::DeleteObject>>;
+using UniqueHBitmap = UniqueHandle<handle_traits::NullIsInvalid<HBITMAP, ::DeleteObject>>;
+using UniqueHBrush = UniqueHandle<handle_traits::NullIsInvalid<HBRUSH, ::DeleteObject>>;
+using UniqueHRgn = UniqueHandle<handle_traits::NullIsInvalid<HRGN, ::DeleteObject>>;
+using UniqueHPen = UniqueHandle<handle_traits::NullIsInvalid<HPEN, ::DeleteObject>>;
 using UniqueHIcon = UniqueHandle<handle_traits::NullIsInvalid<HICON, ::DestroyIcon>>;
 using UniqueHMenu = UniqueHandle<handle_traits::NullIsInvalid<HMENU, ::DestroyMenu>>;
-using UniqueFontResource = UniqueHandle<handle_traits::FontResource>;
+using UniqueFontResource = UniqueHandle<handle_traits::NullIsInvalid<HANDLE, ::RemoveFontMemResourceEx>>;
