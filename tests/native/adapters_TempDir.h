@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 class AdaptersTempDir {
 public:
@@ -18,8 +20,9 @@ public:
     }
     ~AdaptersTempDir()
     {
-        const std::string command = "rm -rf '" + m_path + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
+        std::error_code error;
+        std::filesystem::remove_all(m_path, error);
+        EXPECT_FALSE(error) << m_path << ": " << error.message();
     }
     AdaptersTempDir(const AdaptersTempDir&) = delete;
     AdaptersTempDir& operator=(const AdaptersTempDir&) = delete;
