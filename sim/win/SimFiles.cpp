@@ -159,19 +159,23 @@ bool ReadWholeFile(const std::wstring& path, std::string* text)
 bool ReplaceWholeFile(const std::wstring& path, const std::string& text)
 {
     const std::wstring temporary = path + L".new";
+    bool written = false;
     {
         UniqueHandleFile file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                           FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file) {
             return false;
         }
-        DWORD written = 0;
-        if (!WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ||
-            written != text.size()) {
-            return false;
-        }
+        DWORD count = 0;
+        written = WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &count, nullptr) &&
+                  count == text.size();
     }
-    return MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    if (written && MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        return true;
+    }
+    // A half-written or unplaceable copy is of no use to anyone.
+    DeleteFileW(temporary.c_str());
+    return false;
 }
 
 bool AppendToFile(const std::wstring& path, const std::string& text)

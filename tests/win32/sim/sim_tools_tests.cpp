@@ -365,6 +365,26 @@ private:
     std::wstring old_;
 };
 
+TEST_F(SimToolsTest, WholeFileReplacementLeavesNoCopyBehindWhenItFails)
+{
+    const std::wstring file = Folder() + L"\\whole.txt";
+    ASSERT_TRUE(sim::ReplaceWholeFile(file, "first"));
+    ASSERT_TRUE(sim::ReplaceWholeFile(file, "second"));
+    std::string text;
+    ASSERT_TRUE(sim::ReadWholeFile(file, &text));
+    EXPECT_EQ(text, "second");
+    EXPECT_EQ(GetFileAttributesW((file + L".new").c_str()), INVALID_FILE_ATTRIBUTES);
+
+    // A folder in the way: the copy is written but cannot be moved into place.
+    const std::wstring blocked = Folder() + L"\\blocked";
+    ASSERT_TRUE(CreateDirectoryW(blocked.c_str(), nullptr));
+    EXPECT_FALSE(sim::ReplaceWholeFile(blocked, "text"));
+    EXPECT_EQ(GetFileAttributesW((blocked + L".new").c_str()), INVALID_FILE_ATTRIBUTES);
+    RemoveDirectoryW(blocked.c_str());
+    DeleteFileW((blocked + L".new").c_str());
+    DeleteFileW(file.c_str());
+}
+
 TEST(SimPaths, EnvironmentUnixPathsAndDefaults)
 {
     struct Case {
