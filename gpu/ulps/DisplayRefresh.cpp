@@ -1,6 +1,7 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include "controls/ComPtr.h"
 #include "gpu/ulps/Ulps.h"
 
 static_assert(sizeof(DEVMODEW) == 220, "display-mode record");
@@ -54,21 +55,6 @@ private:
     bool m_initialised;
 };
 
-class ActiveDesktopPtr {
-public:
-    ActiveDesktopPtr() = default;
-    ActiveDesktopPtr(const ActiveDesktopPtr&) = delete;
-    ActiveDesktopPtr& operator=(const ActiveDesktopPtr&) = delete;
-    ~ActiveDesktopPtr() {
-        if (m_object) m_object->Release();
-    }
-    IActiveDesktopObject* get() const { return m_object; }
-    void** put() { return reinterpret_cast<void**>(&m_object); }
-
-private:
-    IActiveDesktopObject* m_object = nullptr;
-};
-
 bool ReapplyCurrentDisplayMode() {
     DEVMODEW mode{};
     mode.dmSize = sizeof(mode);
@@ -82,10 +68,10 @@ bool ReapplyCurrentDisplayMode() {
 DisplayRefreshOutcome RefreshDisplay() {
     DisplayRefreshOutcome outcome;
     ComScope com;
-    ActiveDesktopPtr desktop;
+    ComPtr<IActiveDesktopObject> desktop;
     if (FAILED(CoCreateInstance(kActiveDesktopClass, nullptr, CLSCTX_INPROC_SERVER, kActiveDesktopInterface,
-                                desktop.put())) ||
-        !desktop.get()) {
+                                desktop.put_void())) ||
+        !desktop) {
         outcome.modeReapplied = ReapplyCurrentDisplayMode();
         Sleep(100);
         return outcome;
@@ -93,17 +79,17 @@ DisplayRefreshOutcome RefreshDisplay() {
     outcome.desktopObjectUsed = true;
 
     wchar_t wallpaper[MAX_PATH] = {};
-    const bool haveWallpaper = SUCCEEDED(desktop.get()->GetWallpaper(wallpaper, MAX_PATH, 0));
+    const bool haveWallpaper = SUCCEEDED(desktop->GetWallpaper(wallpaper, MAX_PATH, 0));
     WallpaperOptions options{sizeof(WallpaperOptions), 0};
-    const bool haveOptions = SUCCEEDED(desktop.get()->GetWallpaperOptions(&options, 0));
+    const bool haveOptions = SUCCEEDED(desktop->GetWallpaperOptions(&options, 0));
 
     outcome.modeReapplied = ReapplyCurrentDisplayMode();
     Sleep(100);
 
     // Only what was read is written back: setting an unread (empty) path would remove
     // the user's wallpaper.
-    if (haveWallpaper) desktop.get()->SetWallpaper(wallpaper, 0);
-    if (haveOptions) desktop.get()->SetWallpaperOptions(&options, 0);
-    desktop.get()->ApplyChanges(kApplyAll);
+    if (haveWallpaper) desktop->SetWallpaper(wallpaper, 0);
+    if (haveOptions) desktop->SetWallpaperOptions(&options, 0);
+    desktop->ApplyChanges(kApplyAll);
     return outcome;
 }
