@@ -365,6 +365,7 @@ void ReadCard(Reader& r, const IniEntry& e, CardScenario* c, bool* driverGiven)
 
 bool CardNumber(const std::string& section, int* number)
 {
+    static_assert(kMaxScenarioCards == 100, "two digits name a card");
     if (section.rfind("card", 0) != 0 || section.size() == 4 || section.size() > 6) {
         return false;
     }

@@ -77,6 +77,9 @@ struct FaultScenario {
     int DelayMs(const std::string& call) const;
 };
 
+// Card sections run from [card0] to [card99].
+constexpr size_t kMaxScenarioCards = 100;
+
 struct Scenario {
     double timeScale = 1.0;  // simulated seconds per wall-clock second
     double ambient = 25.0;

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "sim/IniText.h"
+#include "sim/Scenario.h"
 
 namespace sim {
 
@@ -114,7 +115,7 @@ bool ParseState(const std::string& text, SimState* state)
     uint64_t count = 0;
     if (!ReadInt64(m["wall_ms"], &parsed.wallMs) || !ReadDouble(m["sim_seconds"], &parsed.simSeconds) ||
         !ReadUint64(m["seed"], &parsed.seed) || !ReadUint64(m["rng"], &parsed.rng) ||
-        !ReadUint64(m["cards"], &count) || count > 64) {
+        !ReadUint64(m["cards"], &count) || count > kMaxScenarioCards) {
         return false;
     }
     for (uint64_t i = 0; i < count; ++i) {

@@ -158,6 +158,21 @@ TEST(SimMachine, StateSurvivesSerialisation)
     EXPECT_FALSE(ParseState(truncated, &junk));
 }
 
+TEST(SimMachine, StateOfTheLargestScenarioSurvives)
+{
+    std::string text;
+    for (int card = 0; card < 100; ++card) {
+        text += "[card" + std::to_string(card) + "]\nid = 1002_67DF\n";
+    }
+    Machine m{text};
+    Simulation sim = m.Access();
+    ASSERT_EQ(sim.CardCount(), 100u);
+    Write(sim, 99, 0x82, 0xC8);
+    SimState copy;
+    ASSERT_TRUE(ParseState(SerializeState(m.state), &copy));
+    EXPECT_EQ(copy.cards[99].bank[0x82], 0xC8);
+}
+
 TEST(SimMachine, ChangedIdentityPowersThatCardOnAfresh)
 {
     Machine m{kTwoCards};
