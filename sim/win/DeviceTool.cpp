@@ -53,7 +53,11 @@ int main()
     const std::string& pattern = args[2];
     const sim::SimPaths paths = sim::ResolveSimPaths(nullptr);
 
-    std::vector<size_t> matched;
+    struct Matched {
+        size_t card;
+        std::string identity;
+    };
+    std::vector<Matched> matched;
     int restartMs = 0;
     {
         sim::MachineSession session(paths);
@@ -64,7 +68,7 @@ int main()
         for (size_t card = 0; card < session.Sim().CardCount(); ++card) {
             const std::string id = session.Sim().Config(card).HardwareId();
             if (sim::HardwareIdMatches(pattern, id)) {
-                matched.push_back(card);
+                matched.push_back(Matched{card, session.Sim().Config(card).Identity()});
                 session.Sim().BeginRestart(card, session.Now(), restartMs);
                 std::printf("%s: Restarting\n", id.c_str());
             }
@@ -79,11 +83,15 @@ int main()
     }
     std::string names;
     std::string ulpsValues;
-    for (size_t card : matched) {
-        // A card can have left the scenario while it restarted.
-        if (card >= session.Sim().CardCount()) {
+    unsigned restarted = 0;
+    for (const Matched& m : matched) {
+        // The card can have left the scenario, or another taken its place, while
+        // it restarted: that one was never restarting.
+        const size_t card = m.card;
+        if (card >= session.Sim().CardCount() || session.Sim().Config(card).Identity() != m.identity) {
             continue;
         }
+        ++restarted;
         const int ulps = session.Sim().Config(card).ulps >= 0 ? sim::ReadUlps(card) : -1;
         session.Sim().FinishRestart(card, ulps);
         names += (names.empty() ? "" : ",") + ("card" + std::to_string(card));
@@ -99,7 +107,7 @@ int main()
     if (names.empty()) {
         std::printf("No matching devices found.\n");
     } else {
-        std::printf("%u device(s) restarted.\n", static_cast<unsigned>(matched.size()));
+        std::printf("%u device(s) restarted.\n", restarted);
     }
     return status;
 }

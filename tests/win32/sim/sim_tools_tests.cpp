@@ -10,6 +10,7 @@
 #include "gpu/fancontroller/ControllerRegisters.h"
 #include "gpu/nvidia/NvApiDefs.h"
 #include "sim/FanControllerChip.h"
+#include "sim/SimState.h"
 #include "sim/win/SimFiles.h"
 #include "sim/win/UlpsRegistry.h"
 
@@ -108,6 +109,31 @@ TEST_F(SimToolsTest, DeviceRestartTakesItsTimeHandsFanOneBackKeepsTheChip)
     ASSERT_GE(restarting, 0);
     ASSERT_GE(restart, 0);
     EXPECT_LT(restarting, restart) << "the tool's line is written when the restart is over";
+}
+
+TEST_F(SimToolsTest, CardReplacedWhileRestartingIsNotCountedAsRestarted)
+{
+    WriteScenario("[sim]\nrestart_ms = 1500\n[card0]\nid = 1002_6798\n");
+    ProcessResult result;
+    std::thread tool([&] { result = Run(L"devcon86.exe", L"restart *DEV_6798*"); });
+    // Wait until the tool has begun the restart, then put another card in its place.
+    bool restarting = false;
+    for (int i = 0; i < 500 && !restarting; ++i) {
+        std::string text;
+        sim::SimState state;
+        restarting = sim::ReadWholeFile(Folder() + L"\\scenario.state", &text) && sim::ParseState(text, &state) &&
+                     !state.cards.empty() && state.cards[0].restartingUntilMs != 0;
+        if (!restarting) {
+            Sleep(20);
+        }
+    }
+    WriteScenario("[sim]\nrestart_ms = 1500\n[card0]\nid = 1002_67DF\n");
+    tool.join();
+    ASSERT_TRUE(restarting);
+    EXPECT_EQ(result.exitCode, 2u) << result.output;
+    EXPECT_NE(result.output.find("No matching devices found."), std::string::npos) << result.output;
+    EXPECT_EQ(JournalTexts().back(), "devcon86 restart pattern=*DEV_6798* status=2 matched=none");
+    EXPECT_NE(Run(L"vantrel-simctl.exe", L"show").output.find("restarts 0"), std::string::npos);
 }
 
 TEST_F(SimToolsTest, DeviceToolWithoutMatchOrWithBadArguments)
