@@ -60,7 +60,8 @@ constexpr wchar_t kStoredAnswerKey[] = L"Software\\Vantrel\\ZEVOvuZizorev";  // 
 // message may be a string-table id of params->stringModule (MAKEINTRESOURCEW).
 // Returns the pressed button's id with the ticked check box bit (and
 // kBoxAnswerTimedOut after a time-out), the stored answer when one exists, 2 when
-// the dialog memory cannot be had, -1 when the dialog cannot be created.
+// the dialog memory cannot be had, -1 when the dialog cannot be created or is
+// destroyed without an answer (with its owner).
 int ShowMessageBox(HWND owner, LPCWSTR message, const MessageBoxParams* params);
 
 // The value name the answer of one identity is stored under.

@@ -92,8 +92,9 @@ int CXDialogTemplate::Run(HINSTANCE instance)
     if (ownerDisabled && IsWindow(m_owner)) {
         EnableWindow(m_owner, TRUE);
     }
-    DestroyWindow(m_hwnd);
-    m_hwnd = nullptr;
+    if (m_hwnd) {
+        DestroyWindow(m_hwnd);
+    }
     return m_answer;
 }
 
@@ -153,6 +154,14 @@ INT_PTR CXDialogTemplate::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         return FALSE;
     case WM_CTLCOLORSTATIC:
         return OnCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_DESTROY:
+        // Also when the owner is destroyed and takes the box with it: no button
+        // will come any more, so the loop ends with the answer it has.
+        m_ended = true;
+        return FALSE;
+    case WM_NCDESTROY:
+        m_hwnd = nullptr;
+        return FALSE;
     default:
         return FALSE;
     }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <set>
 #include <vector>
@@ -52,7 +53,9 @@ protected:
     }
     void TearDown() override
     {
-        DestroyWindow(m_owner);
+        if (m_owner) {
+            DestroyWindow(m_owner);
+        }
         DeleteStored(kTestModule, kTestLine);
     }
 
@@ -314,6 +317,35 @@ TEST_F(MessageBoxTest, QuitMessageEndsTheBoxAndIsPostedAgain)
     MSG msg{};
     ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(msg.wParam, 7u);
+}
+
+TEST_F(MessageBoxTest, DestroyingTheOwnerEndsTheBoxWithoutAnAnswer)
+{
+    // Owned windows go with their owner; the box's loop must not wait for a button then.
+    const DWORD thread = GetCurrentThreadId();
+    std::atomic<bool> returned{false};
+    bool rescued = false;
+    BoxDriver driver([&](HWND) {
+        PostMessageW(m_owner, WM_CLOSE, 0, 0);  // the owner's default handling destroys it
+        for (int waited = 0; !returned && waited < 5000; waited += 20) {
+            BoxDriver::Sleep(20);
+        }
+        if (!returned) {
+            rescued = true;
+            PostThreadMessageW(thread, WM_QUIT, 0, 0);
+        }
+    });
+    const int answer = ShowMessageBox(m_owner, kMessage, &m_params);
+    returned = true;
+    driver.Stop();
+    MSG msg{};
+    PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+
+    ASSERT_TRUE(driver.sawBox());
+    EXPECT_FALSE(rescued) << "the box outlived its window";
+    EXPECT_FALSE(IsWindow(m_owner));
+    EXPECT_EQ(answer, -1);
+    m_owner = nullptr;
 }
 
 std::wstring ClipboardText()
