@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "gpu/fancontroller/ControllerRegisters.h"
 #include "sim/win/SimFiles.h"
 
 namespace simtest {
@@ -9,6 +10,21 @@ namespace simtest {
 std::wstring Library::Folder() const
 {
     return sim::ModuleFolder(module_.get());
+}
+
+NvI2cRecord FanControllerI2cRecord(uint8_t* reg, uint8_t* data)
+{
+    NvI2cRecord r{};
+    r.version = kNvI2cVersion;
+    r.deviceAddress = kFanControllerAddress;
+    r.registerAddress = reg;
+    r.registerAddressSize = 1;
+    r.data = data;
+    r.dataSize = 1;
+    r.speed = kNvI2cSpeed;
+    r.portId = kNvI2cPortId;
+    r.isPortIdSet = 1;
+    return r;
 }
 
 ProcessResult RunProgram(const std::wstring& exe, const std::wstring& arguments)

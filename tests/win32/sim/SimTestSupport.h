@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "controls/UniqueHandle.h"
+#include "gpu/nvidia/NvApiDefs.h"
 #include "sim/JournalLine.h"
 
 namespace simtest {
@@ -30,6 +31,10 @@ public:
 private:
     UniqueHModule module_;
 };
+
+// An NVIDIA I2C record for one byte of the fan controller, filled as the program
+// fills it.
+NvI2cRecord FanControllerI2cRecord(uint8_t* reg, uint8_t* data);
 
 struct ProcessResult {
     DWORD exitCode = 0xFFFFFFFF;

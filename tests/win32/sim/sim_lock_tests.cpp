@@ -51,16 +51,7 @@ protected:
     {
         uint8_t registerByte = reg;
         uint32_t one = 1;
-        NvI2cRecord r{};
-        r.version = kNvI2cVersion;
-        r.deviceAddress = kFanControllerAddress;
-        r.registerAddress = &registerByte;
-        r.registerAddressSize = 1;
-        r.data = byte;
-        r.dataSize = 1;
-        r.speed = kNvI2cSpeed;
-        r.portId = kNvI2cPortId;
-        r.isPortIdSet = 1;
+        NvI2cRecord r = FanControllerI2cRecord(&registerByte, byte);
         return transfer(gpu_, &r, &one);
     }
     int32_t Write(uint8_t reg, uint8_t value) const { return Transfer(write_, reg, &value); }

@@ -23,29 +23,15 @@ struct NvApi {
         return reinterpret_cast<Fn>(Query(id));
     }
 
-    NvI2cRecord Transfer(uint8_t* reg, uint8_t* data) const
-    {
-        NvI2cRecord r{};
-        r.version = kNvI2cVersion;
-        r.deviceAddress = kFanControllerAddress;
-        r.registerAddress = reg;
-        r.registerAddressSize = 1;
-        r.data = data;
-        r.dataSize = 1;
-        r.speed = kNvI2cSpeed;
-        r.portId = kNvI2cPortId;
-        r.isPortIdSet = 1;
-        return r;
-    }
     int32_t Read(NvPhysicalGpuHandle gpu, uint8_t reg, uint8_t* value) const
     {
-        NvI2cRecord r = Transfer(&reg, value);
+        NvI2cRecord r = FanControllerI2cRecord(&reg, value);
         uint32_t one = 1;
         return Get<NvI2cReadFn>(kNvIdI2cRead)(gpu, &r, &one);
     }
     int32_t Write(NvPhysicalGpuHandle gpu, uint8_t reg, uint8_t value) const
     {
-        NvI2cRecord r = Transfer(&reg, &value);
+        NvI2cRecord r = FanControllerI2cRecord(&reg, &value);
         uint32_t one = 1;
         return Get<NvI2cWriteFn>(kNvIdI2cWrite)(gpu, &r, &one);
     }
@@ -191,7 +177,7 @@ TEST_F(NvApiLibraryTest, RejectsWrongVersionsHandlesAndUninitialisedUse)
     uint8_t reg = kRegFan2Duty;
     uint8_t data = 0;
     uint32_t one = 1;
-    NvI2cRecord i2c = nv.Transfer(&reg, &data);
+    NvI2cRecord i2c = FanControllerI2cRecord(&reg, &data);
     struct Case {
         const char* what;
         std::function<int32_t()> call;

@@ -300,16 +300,7 @@ TEST_F(SimToolsTest, BothLibrariesDriveTheCardAndTheStateToolShowsItLive)
                   gpus[0], kNvCoolerLevelsCoolerArgument, &levels),
               kNvOk);
     auto nvTransfer = [&](uint32_t id, uint8_t reg, uint8_t* data) {
-        NvI2cRecord r{};
-        r.version = kNvI2cVersion;
-        r.deviceAddress = kFanControllerAddress;
-        r.registerAddress = &reg;
-        r.registerAddressSize = 1;
-        r.data = data;
-        r.dataSize = 1;
-        r.speed = kNvI2cSpeed;
-        r.portId = kNvI2cPortId;
-        r.isPortIdSet = 1;
+        NvI2cRecord r = FanControllerI2cRecord(&reg, data);
         uint32_t one = 1;
         return reinterpret_cast<NvI2cReadFn>(query(id))(gpus[0], &r, &one);
     };
