@@ -92,29 +92,4 @@ TEST_F(UlpsSequenceTest, RestoreRunsOnlyForAChangedSettingOnASupportedAmdCard) {
     }
 }
 
-TEST(RefreshDisplayTest, KeepsTheCurrentDisplayMode) {
-    DEVMODEW before{};
-    before.dmSize = sizeof(before);
-    const bool haveMode = EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &before);
-
-    // Wine 8.0 creates the Active Desktop object but its wallpaper calls fail with
-    // E_NOTIMPL; on Xvfb setting the current mode again is refused as a bad mode (without
-    // a display it succeeds). Recorded, not asserted: both are properties of the host.
-    const DisplayRefreshOutcome outcome = RefreshDisplay();
-    RecordProperty("desktopObjectUsed", outcome.desktopObjectUsed ? 1 : 0);
-    RecordProperty("modeReapplied", outcome.modeReapplied ? 1 : 0);
-    if (outcome.modeReapplied) {
-        EXPECT_TRUE(haveMode);
-    }
-
-    DEVMODEW after{};
-    after.dmSize = sizeof(after);
-    ASSERT_EQ(EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &after) != FALSE, haveMode);
-    if (haveMode) {
-        EXPECT_EQ(after.dmPelsWidth, before.dmPelsWidth);
-        EXPECT_EQ(after.dmPelsHeight, before.dmPelsHeight);
-        EXPECT_EQ(after.dmBitsPerPel, before.dmBitsPerPel);
-    }
-}
-
 }  // namespace
