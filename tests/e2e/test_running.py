@@ -168,5 +168,46 @@ class RunningCard(unittest.TestCase):
         self.run_card("amd")
 
 
+class UnsupportedCard(unittest.TestCase):
+    """A card whose part-number list sends the reader to the driver library for its
+    VBIOS, and which then is not configured: the library is loaded and the card's
+    slot may even count as configured, yet ending the program sends nothing to it."""
+
+    CASES = [
+        # (name, Support.cfg after the card's own section header, message)
+        ("no-matching-part-number", "PN=ZZ-NONE-ZZ\r\n",
+         "The Video Card does not support this application."),
+        # The simulated VBIOS 113-C9401100-101 matches 11...01; its section has no skin.
+        ("matched-section-without-skin", "PN=11-X-01\r\n[11-X-01]\r\nName=No skin\r\n"
+         "Curve=40/30;60/45;75/70;85/100\r\n", "Application data lost, please reinstall again."),
+    ]
+
+    def tearDown(self):
+        h.reg_delete_key(h.VANTREL_KEY)
+
+    def test_nothing_reaches_the_card_on_the_way_out(self):
+        card = CARDS["amd"]
+        for name, cfg_rest, message in self.CASES:
+            with self.subTest(name):
+                work = h.work_area("unsupported-" + name)
+                h.reg_delete_key(h.VANTREL_KEY)
+                h.set_work_dir(work)
+                h.set_reported_adapter(*card["pci"])
+                h.write_support_cfg(work, "[%s]\r\n%s" % (h.adapter_key(*card["pci"]), cfg_rest))
+                sim = h.SimCard(work, card["scenario"])
+                program = h.Program(extra_env=sim.env())
+                try:
+                    wid, text = program.wait_for_message(timeout=40)
+                    self.assertEqual(text, message)
+                    h.press_keys(wid, "Return")
+                    self.assertEqual(program.wait(timeout=30), 0, program.log())
+                finally:
+                    program.kill()
+                names = [c for _, c, _ in sim.calls(card["library"])]
+                self.assertIn("ADL_Adapter_VideoBiosInfo_Get", names)
+                sent = [n for n in names if n in ("ADL_Overdrive5_FanSpeedToDefault_Set",
+                                                  "ADL_Overdrive5_FanSpeed_Set", "ADL_Display_WriteAndReadI2C")]
+                self.assertEqual(sent, [])
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)
