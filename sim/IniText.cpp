@@ -8,11 +8,18 @@ namespace sim {
 
 namespace {
 
+// Windows editors start a UTF-8 file with a byte-order mark; left in place it
+// would hide the first section header.
+std::string WithoutByteOrderMark(const std::string& text)
+{
+    return text.rfind("\xEF\xBB\xBF", 0) == 0 ? text.substr(3) : text;
+}
+
 std::vector<std::string> SplitLines(const std::string& text)
 {
     std::vector<std::string> lines;
     std::string line;
-    std::istringstream in(text);
+    std::istringstream in(WithoutByteOrderMark(text));
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();

@@ -129,6 +129,18 @@ TEST(SimScenario, BadValuesAreReportedAndLeaveDefaults)
     EXPECT_EQ(warnings.size(), 2u);
 }
 
+TEST(SimScenario, FileSavedWithByteOrderMarkKeepsItsFirstSection)
+{
+    std::vector<std::string> warnings;
+    const Scenario s = ParseScenario("\xEF\xBB\xBF[card0]\r\nid = 10DE_1B80\r\n", &warnings);
+    EXPECT_TRUE(warnings.empty());
+    ASSERT_EQ(s.cards.size(), 1u);
+    EXPECT_EQ(s.cards[0].driver, DriverKind::NvApi);
+    const std::string edited = SetIniValue("\xEF\xBB\xBF[card0]\nid = 10DE_1B80\n", "card0", "load", "90");
+    EXPECT_EQ(ListIniSections(edited), std::vector<std::string>{"card0"});
+    EXPECT_EQ(ParseScenario(edited).cards.at(0).loadPercent, 90.0);
+}
+
 TEST(SimScenario, NotANumberIsRefusedForMachineAndFaultSettings)
 {
     const Scenario defaults;
