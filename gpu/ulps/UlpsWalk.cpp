@@ -28,7 +28,9 @@ void WalkAdapterKeys(const std::wstring& path, const std::wstring& markerValueNa
         DWORD nameLength = 256;
         const LONG status = RegEnumKeyExW(parent.get(), index, name, &nameLength, nullptr, nullptr,
                                           nullptr, nullptr);
-        if (status == ERROR_NO_MORE_ITEMS) break;
+        // A key deleted under the walk answers every index with an error: that ends
+        // the list as surely as its end does. Other errors skip just that index.
+        if (status == ERROR_NO_MORE_ITEMS || status == ERROR_KEY_DELETED) break;
         if (status != ERROR_SUCCESS) continue;
 
         const std::wstring childPath = path + L"\\" + std::wstring(name, nameLength);
