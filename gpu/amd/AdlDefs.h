@@ -62,6 +62,7 @@ struct AdlAdapterInfoRecord {
 };
 static_assert(sizeof(AdlAdapterInfoRecord) == 1572, "adapter information record size");
 static_assert(offsetof(AdlAdapterInfoRecord, iAdapterIndex) == 4, "adapter index offset");
+static_assert(offsetof(AdlAdapterInfoRecord, iBusNumber) == 264, "bus number offset");
 static_assert(offsetof(AdlAdapterInfoRecord, iVendorID) == 276, "vendor id offset");
 static_assert(offsetof(AdlAdapterInfoRecord, iOSDisplayIndex) == 1568, "last field offset");
 
@@ -96,7 +97,9 @@ struct AdlFanSpeedValueRecord {
     int32_t iFlags;       // 12: 1 = user-defined speed
 };
 static_assert(sizeof(AdlFanSpeedValueRecord) == 16, "fan-speed value record size");
+static_assert(offsetof(AdlFanSpeedValueRecord, iSpeedType) == 4, "speed type offset");
 static_assert(offsetof(AdlFanSpeedValueRecord, iFanSpeed) == 8, "fan speed offset");
+static_assert(offsetof(AdlFanSpeedValueRecord, iFlags) == 12, "fan speed flags offset");
 
 constexpr int32_t kAdlI2cActionRead = 1;
 constexpr int32_t kAdlI2cActionWrite = 2;
@@ -115,8 +118,11 @@ struct AdlI2cRecord {
     int32_t iDataSize;   // 24: 1
     uint8_t* pcData;     // 28
 };
+static_assert(offsetof(AdlI2cRecord, iLine) == 4, "I2C line field");
+static_assert(offsetof(AdlI2cRecord, iAddress) == 8, "I2C address field");
 static_assert(offsetof(AdlI2cRecord, iOffset) == 12, "I2C offset field");
 static_assert(offsetof(AdlI2cRecord, iAction) == 16, "I2C action field");
+static_assert(offsetof(AdlI2cRecord, iSpeed) == 20, "I2C speed field");
 static_assert(offsetof(AdlI2cRecord, iDataSize) == 24, "I2C data size field");
 static_assert(sizeof(void*) != 4 || offsetof(AdlI2cRecord, pcData) == 28, "I2C data pointer field");
 static_assert(sizeof(void*) != 4 || sizeof(AdlI2cRecord) == 32, "I2C record size");
@@ -144,6 +150,7 @@ struct AdlCrossfireInfoRecord {
     int32_t iSupported;   // 8
 };
 static_assert(sizeof(AdlCrossfireInfoRecord) == 12, "CrossFire information record size");
+static_assert(offsetof(AdlCrossfireInfoRecord, iState) == 4, "CrossFire state offset");
 static_assert(offsetof(AdlCrossfireInfoRecord, iSupported) == 8, "CrossFire supported offset");
 
 // The allocator the library calls for memory it returns to the caller.

@@ -137,6 +137,8 @@ static_assert(sizeof(NvCoolerLevelsRecord) == 164, "cooler levels record size");
 static_assert(NvVersionWord(sizeof(NvCoolerLevelsRecord), 1) == kNvCoolerLevelsVersion,
               "cooler levels version word");
 static_assert(offsetof(NvCoolerLevelsRecord, cooler) == 4, "first cooler pair offset");
+static_assert(offsetof(NvCoolerLevelsRecord, cooler) + offsetof(NvCoolerLevel, policy) == 8,
+              "first cooler policy offset");
 
 // One raw I2C transfer.
 struct NvI2cRecord {
