@@ -57,13 +57,13 @@ private:
     HGDIOBJ m_old = nullptr;
 };
 
-std::wstring LoadStringText(HMODULE module, UINT id)
+// At most maxChars characters of string `id`; empty when there is none.
+std::wstring LoadStringText(HMODULE module, UINT id, std::size_t maxChars = kBoxCaptionMaxChars)
 {
-    wchar_t buffer[kBoxCaptionMaxChars + 1] = {};
-    if (id != 0 && LoadStringW(module, id, buffer, static_cast<int>(kBoxCaptionMaxChars + 1)) > 0) {
-        return buffer;
-    }
-    return {};
+    std::wstring text(maxChars + 1, L'\0');
+    const int length = id != 0 ? LoadStringW(module, id, text.data(), static_cast<int>(text.size())) : 0;
+    text.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+    return text;
 }
 
 std::wstring Cut(std::wstring text, std::size_t chars)
@@ -138,7 +138,8 @@ void CXDialogTemplate::LoadCaptions()
         m_captions[i] = Cut(std::move(text), kBoxCaptionMaxChars);
     }
 
-    std::wstring custom = LoadStringText(strings, m_params.customButtonsId);
+    // Up to four captions in one string: as long as the record's own field, not one caption.
+    std::wstring custom = LoadStringText(strings, m_params.customButtonsId, kBoxTextChars - 1);
     if (custom.empty()) {
         custom = m_params.customButtons;
     }

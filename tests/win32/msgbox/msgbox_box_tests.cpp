@@ -423,6 +423,35 @@ TEST_F(MessageBoxTest, CustomButtonsAndReportButton)
     EXPECT_EQ(g_report.userData, 1234u);
 }
 
+TEST_F(MessageBoxTest, StringTableGivesMessageCustomButtonsAndReportCaption)
+{
+    // Ids of msgbox_strings.rc; the four captions together are longer than one caption may be.
+    m_params.stringModule = GetModuleHandleW(nullptr);
+    m_params.customButtonsId = 701;
+    m_params.reportCaptionId = 702;
+    m_params.reportFunction = [](LPCWSTR, UINT32) {};
+    std::wstring message;
+    std::vector<std::wstring> buttons;
+    BoxDriver driver([&](HWND box) {
+        message = BoxDriver::Text(GetDlgItem(box, kBoxMessageId));
+        for (int id = kBoxFirstCustomButtonId; id < kBoxFirstCustomButtonId + 4; ++id) {
+            buttons.push_back(BoxDriver::Text(GetDlgItem(box, id)));
+        }
+        buttons.push_back(BoxDriver::Text(GetDlgItem(box, kBoxReportButtonId)));
+        // The first button ends a box that lost its fourth one instead of leaving it up.
+        const bool hasFourth = GetDlgItem(box, kBoxFirstCustomButtonId + 3) != nullptr;
+        BoxDriver::Click(box, kBoxFirstCustomButtonId + (hasFourth ? 3 : 0));
+    });
+    const int answer = ShowMessageBox(m_owner, MAKEINTRESOURCEW(700), &m_params);
+    driver.Stop();
+    EXPECT_EQ(answer, kBoxFirstCustomButtonId + 3);
+    EXPECT_EQ(message, L"The message from the string table.\nIts second line.");
+    EXPECT_EQ(buttons, (std::vector<std::wstring>{L"Keep the fan settings as they are now",
+                                                  L"Hand both fans back to the driver",
+                                                  L"Show the current readings again", L"End the program",
+                                                  L"Send a re&port"}));
+}
+
 TEST_F(MessageBoxTest, BoxGoesToTheGivenPosition)
 {
     m_params.x = 37;
