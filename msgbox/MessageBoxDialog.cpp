@@ -62,6 +62,8 @@ int CXDialogTemplate::Run(HINSTANCE instance)
     if (!m_hwnd) {
         return m_answer;
     }
+    // An owner that was already disabled (by a box or dialog further out) is left
+    // disabled afterwards: enabling it here would let input reach it under that one.
     const bool ownerDisabled = m_owner && IsWindow(m_owner) && !EnableWindow(m_owner, FALSE);
 
     MSG msg;

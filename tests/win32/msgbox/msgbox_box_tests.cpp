@@ -306,6 +306,15 @@ TEST_F(MessageBoxTest, DisabledPeriodGreysButtonsAndCloseThenRestores)
     EXPECT_EQ(after.title, kBoxCaption);
 }
 
+TEST_F(MessageBoxTest, OwnerDisabledBeforeTheBoxStaysDisabled)
+{
+    EnableWindow(m_owner, FALSE);
+    BoxDriver driver([](HWND box) { BoxDriver::PressEscape(box); });
+    EXPECT_EQ(Show(driver), IDOK);
+    EXPECT_TRUE(driver.sawBox());
+    EXPECT_FALSE(IsWindowEnabled(m_owner));
+}
+
 TEST_F(MessageBoxTest, QuitMessageEndsTheBoxAndIsPostedAgain)
 {
     const DWORD thread = GetCurrentThreadId();
