@@ -119,18 +119,17 @@ void CXDialogTemplate::LoadCaptions()
     HMODULE strings = m_params.stringModule ? m_params.stringModule : GetModuleHandleW(nullptr);
     for (std::size_t i = 0; i < kBoxCaptionCount; ++i) {
         std::wstring text;
-        if (m_params.useUserCaptions) {
-            text = m_params.userCaptions[i];
-        } else {
-            if (i == kCaptionReport) {
-                text = LoadStringText(strings, m_params.reportCaptionId);
-                if (text.empty()) {
-                    text = m_params.reportCaption;
-                }
-            }
+        // The report button's own caption wins over the caller's captions too.
+        if (i == kCaptionReport) {
+            text = LoadStringText(strings, m_params.reportCaptionId);
             if (text.empty()) {
-                text = LoadStringText(strings, kBoxCaptions[i].stringId);
+                text = m_params.reportCaption;
             }
+        }
+        if (text.empty() && m_params.useUserCaptions) {
+            text = m_params.userCaptions[i];
+        } else if (text.empty()) {
+            text = LoadStringText(strings, kBoxCaptions[i].stringId);
             if (text.empty()) {
                 text = ToWide(kBoxCaptions[i].defaultText);
             }

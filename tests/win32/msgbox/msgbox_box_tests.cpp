@@ -1,5 +1,6 @@
 #include "BoxDriver.h"
 
+#include "msgbox/Captions.h"
 #include "msgbox/Disclaimer.h"
 #include "msgbox/ShowDisclaimer.h"
 
@@ -459,6 +460,27 @@ TEST_F(MessageBoxTest, StringTableGivesMessageCustomButtonsAndReportCaption)
                                                   L"Hand both fans back to the driver",
                                                   L"Show the current readings again", L"End the program",
                                                   L"Send a re&port"}));
+}
+
+TEST_F(MessageBoxTest, UserCaptionsReplaceTheTableButNotTheReportCaption)
+{
+    m_params.useUserCaptions = 1;
+    lstrcpynW(m_params.userCaptions[kCaptionOk], L"Fine", kBoxTextChars);
+    lstrcpynW(m_params.userCaptions[kCaptionDontShowAgain], L"Never again", kBoxTextChars);
+    lstrcpynW(m_params.userCaptions[kCaptionReport], L"User report", kBoxTextChars);
+    lstrcpynW(m_params.reportCaption, L"Own report", kBoxTextChars);
+    m_params.reportFunction = [](LPCWSTR, UINT32) {};
+    std::wstring ok, check, report;
+    BoxDriver driver([&](HWND box) {
+        ok = BoxDriver::Text(GetDlgItem(box, IDOK));
+        check = BoxDriver::Text(GetDlgItem(box, kBoxCheckBoxId));
+        report = BoxDriver::Text(GetDlgItem(box, kBoxReportButtonId));
+        BoxDriver::Click(box, IDOK);
+    });
+    EXPECT_EQ(Show(driver), IDOK);
+    EXPECT_EQ(ok, L"Fine");
+    EXPECT_EQ(check, L"Never again");
+    EXPECT_EQ(report, L"Own report");
 }
 
 TEST_F(MessageBoxTest, BoxGoesToTheGivenPosition)
