@@ -88,6 +88,13 @@ CXDialogTemplate::CXDialogTemplate(HWND owner, std::wstring message, std::wstrin
     : m_owner(owner), m_message(Cut(std::move(message), 65535)), m_caption(Cut(std::move(caption), 65535)),
       m_params(params)
 {
+    // The copy's texts end inside their fields even when a caller filled one to the brim.
+    m_params.iconName[kBoxTextChars - 1] = L'\0';
+    m_params.customButtons[kBoxTextChars - 1] = L'\0';
+    m_params.reportCaption[kBoxTextChars - 1] = L'\0';
+    for (auto& caption : m_params.userCaptions) {
+        caption[kBoxTextChars - 1] = L'\0';
+    }
     m_params.timeoutSeconds = ClampBoxSeconds(m_params.timeoutSeconds);
     m_params.disabledSeconds = ClampBoxSeconds(m_params.disabledSeconds);
     if (IsVistaOrLater()) {

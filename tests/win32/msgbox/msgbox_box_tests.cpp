@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <set>
@@ -481,6 +482,23 @@ TEST_F(MessageBoxTest, UserCaptionsReplaceTheTableButNotTheReportCaption)
     EXPECT_EQ(ok, L"Fine");
     EXPECT_EQ(check, L"Never again");
     EXPECT_EQ(report, L"Own report");
+}
+
+TEST_F(MessageBoxTest, CustomButtonTextFillingItsWholeFieldEndsInsideIt)
+{
+    // No terminator in the field; the next field's bytes read as "BB" if the text ran on.
+    std::fill(std::begin(m_params.customButtons), std::end(m_params.customButtons), L'A');
+    m_params.customButtons[kBoxTextChars - 3] = L'\n';
+    m_params.customButtons[kBoxTextChars - 2] = L'C';
+    m_params.customButtons[kBoxTextChars - 1] = L'D';
+    m_params.reportCaptionId = 0x00420042;
+    std::wstring second;
+    BoxDriver driver([&](HWND box) {
+        second = BoxDriver::Text(GetDlgItem(box, kBoxFirstCustomButtonId + 1));
+        BoxDriver::Click(box, kBoxFirstCustomButtonId + 1);
+    });
+    EXPECT_EQ(Show(driver), kBoxFirstCustomButtonId + 1);
+    EXPECT_EQ(second, L"C");
 }
 
 TEST_F(MessageBoxTest, BoxGoesToTheGivenPosition)
