@@ -1,4 +1,5 @@
 #include "BoxDriver.h"
+#include "ClipboardReader.h"
 
 #include "msgbox/Captions.h"
 #include "msgbox/Disclaimer.h"
@@ -359,21 +360,6 @@ TEST_F(MessageBoxTest, DestroyingTheOwnerEndsTheBoxWithoutAnAnswer)
     m_owner = nullptr;
 }
 
-std::wstring ClipboardText()
-{
-    std::wstring text;
-    if (OpenClipboard(nullptr)) {
-        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-            if (auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
-                text = p;
-                GlobalUnlock(data);
-            }
-        }
-        CloseClipboard();
-    }
-    return text;
-}
-
 TEST_F(MessageBoxTest, ClipboardCopyListsCaptionMessageAndButtons)
 {
     BoxDriver driver([&](HWND box) {
@@ -381,7 +367,7 @@ TEST_F(MessageBoxTest, ClipboardCopyListsCaptionMessageAndButtons)
         BoxDriver::PressEscape(box);
     });
     Show(driver);
-    EXPECT_EQ(ClipboardText(), std::wstring(L"---------------------------\r\n"
+    EXPECT_EQ(ReadClipboardText(), std::wstring(L"---------------------------\r\n"
                                             L"ZIVIVAREVOV OVA VIDIRAD\r\n"
                                             L"---------------------------\r\n") +
                                    kMessage +

@@ -4,6 +4,7 @@
 //   msgbox_demo [--module NAME] [--line N] [--timeout S] [--clear] [--disclaimer]
 // --disclaimer shows the start-up disclaimer under its own identity instead.
 
+#include "ClipboardReader.h"
 #include "msgbox/MessageBox.h"
 #include "msgbox/ShowDisclaimer.h"
 
@@ -37,21 +38,6 @@ LRESULT CALLBACK OwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
-}
-
-std::wstring ClipboardText()
-{
-    std::wstring text;
-    if (OpenClipboard(nullptr)) {
-        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-            if (auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
-                text = p;
-                GlobalUnlock(data);
-            }
-        }
-        CloseClipboard();
-    }
-    return text;
 }
 
 }  // namespace
@@ -117,7 +103,7 @@ int wmain(int argc, wchar_t** argv)
     std::printf("answer=0x%08X stored=0x%08X enabled=%d\n", static_cast<unsigned>(answer),
                 static_cast<unsigned>(stored), IsWindowEnabled(owner) ? 1 : 0);
     std::printf("clip=");
-    for (wchar_t c : ClipboardText()) {
+    for (wchar_t c : ReadClipboardText()) {
         std::printf("%04X", static_cast<unsigned>(c));
     }
     std::printf("\n");
