@@ -82,6 +82,13 @@ TEST(BoxLayout, ClassicOneLineCentresTheButtonUnderTheMessage)
     EXPECT_EQ(l.dialog, (PixelRect{0, 0, 376, 120}));
 }
 
+TEST(BoxLayout, RightAlignOptionPutsTheButton16PixelsFromTheRightEdge)
+{
+    const BoxLayout l = ComputeBoxLayout(FixedForm(kBoxOptionRightAlign, 13));
+    EXPECT_EQ(l.buttons[0], (PixelRect{284, 56, 360, 80}));
+    EXPECT_EQ(l.dialog, (PixelRect{0, 0, 376, 120}));
+}
+
 TEST(BoxLayout, ClassicSeveralLinesKeepTheTopAndPushTheButtonsDown)
 {
     const BoxLayout l = ComputeBoxLayout(FixedForm(0, 52));
