@@ -1,6 +1,7 @@
 // The simulated display library as the AMD back-end meets it: loaded by name
 // from the search path, every entry point, record checks, injected faults and
 // the journal lines.
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 
@@ -311,9 +312,11 @@ TEST_F(AdlLibraryTest, InjectedFailuresAndDelays)
     int32_t active = 0;
     EXPECT_EQ(adl.active()(0, &active), -8);
     AdlTemperatureRecord t{8, 0};
-    const DWORD start = GetTickCount();
+    // The steady clock, not GetTickCount: Wine's tick count is refreshed by the
+    // server and may lag behind under load.
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(adl.temperature()(0, 0, &t), kAdlOk);
-    EXPECT_GE(GetTickCount() - start, 390u);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
     const std::vector<std::string> lines = JournalOf("atiadlxx");
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[1], "atiadlxx ADL_Main_Control_Create status=-1 reason=injected");

@@ -1,6 +1,7 @@
 // The machine's lock as every stand-in takes it: an owner that ends while holding
 // it does not block the next call, and one that holds it too long makes calls
 // fail in bounded time instead of hanging or keeping a change made without it.
+#include <chrono>
 #include <optional>
 #include <thread>
 
@@ -117,10 +118,13 @@ TEST_F(MachineLockTest, LockHeldTooLongFailsChangesWithinBoundedTimeAndKeepsNone
     });
     ASSERT_EQ(WaitForSingleObject(taken.get(), 10000), WAIT_OBJECT_0);
 
-    DWORD start = GetTickCount();
+    // The steady clock, not GetTickCount: Wine's tick count is refreshed by the
+    // server and may lag behind under load.
+    const auto callStart = std::chrono::steady_clock::now();
     const int32_t status = Write(0xA2, 0x22);
-    const DWORD callMs = GetTickCount() - start;
-    start = GetTickCount();
+    const auto callMs = static_cast<DWORD>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - callStart).count());
+    const DWORD start = GetTickCount();
     const ProcessResult set = RunProgram(StandinsFolder() + L"\\vantrel-simctl.exe", L"set card0.load=90");
     const DWORD toolMs = GetTickCount() - start;
     SetEvent(done.get());
@@ -128,7 +132,6 @@ TEST_F(MachineLockTest, LockHeldTooLongFailsChangesWithinBoundedTimeAndKeepsNone
 
     EXPECT_EQ(status, kNvError);
     EXPECT_TRUE(JournalHas("nvapi NvAPI_I2CWrite status=-1 reason=busy"));
-    // GetTickCount moves in steps of up to 16 ms.
     EXPECT_GE(callMs + 20, sim::kMachineLockTimeoutMs);
     EXPECT_LT(callMs, sim::kMachineLockTimeoutMs + 5000);
     EXPECT_EQ(set.exitCode, 1u) << set.output;
