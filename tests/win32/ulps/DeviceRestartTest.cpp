@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "controls/UniqueHandle.h"
 #include "tests/win32/ulps/UlpsTestSupport.h"
 
@@ -70,12 +72,12 @@ TEST(DeviceRestartTest, RunsTheToolForThisSystemWithTheRestartRequest) {
 TEST(DeviceRestartTest, WaitsForTheToolToEnd) {
     ScratchWorkDir work(L"restart-wait", {L"devcon64.exe", L"devcon86.exe"});
     ToolDelay delay(1500);
-    const ULONGLONG start = GetTickCount64();
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(RestartDisplayDevice(L"67DF", work.ProgramKeyPath()));
-    const ULONGLONG elapsed = GetTickCount64() - start;
+    const auto elapsed = std::chrono::steady_clock::now() - start;
     // The tool records only after its delay, so the line is there only if we waited.
     EXPECT_EQ(work.Journal(), std::vector<std::string>{ExpectedToolName() + "|restart *DEV_67DF*"});
-    EXPECT_GE(elapsed, 1400u);
+    EXPECT_GE(elapsed, std::chrono::milliseconds(1400));
 }
 
 TEST(DeviceRestartTest, ReturnsAtOnceWhenTheToolCannotBeStarted) {

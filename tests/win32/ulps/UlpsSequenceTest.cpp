@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "tests/win32/ulps/UlpsTestSupport.h"
 
 namespace {
@@ -32,9 +34,11 @@ TEST_F(UlpsSequenceTest, DetectDisableRestoreRoundTrip) {
     DetectUlps(table, where.adapterKeyPath, where.markerValueName);
     ASSERT_EQ(table.UlpsPendingDisable, 1);
 
-    const ULONGLONG start = GetTickCount64();
+    // Measured on the steady clock with a little slack: Wine's tick count lags under
+    // load, and a sleep may end a hair early by the timer's granularity.
+    const auto start = std::chrono::steady_clock::now();
     DisableUlpsForApply(table, L"6798", where);
-    EXPECT_GE(GetTickCount64() - start, 2000u);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1980));
     EXPECT_EQ(table.UlpsPendingDisable, 0);
     EXPECT_EQ(table.UlpsOriginallyEnabled, 1);
     ExpectStored(0);
