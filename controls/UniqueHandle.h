@@ -74,4 +74,5 @@ using UniqueHRgn = UniqueHandle<handle_traits::NullIsInvalid<HRGN, ::DeleteObjec
 using UniqueHPen = UniqueHandle<handle_traits::NullIsInvalid<HPEN, ::DeleteObject>>;
 using UniqueHIcon = UniqueHandle<handle_traits::NullIsInvalid<HICON, ::DestroyIcon>>;
 using UniqueHMenu = UniqueHandle<handle_traits::NullIsInvalid<HMENU, ::DestroyMenu>>;
+using UniqueHGlobal = UniqueHandle<handle_traits::NullIsInvalid<HGLOBAL, ::GlobalFree>>;
 using UniqueFontResource = UniqueHandle<handle_traits::NullIsInvalid<HANDLE, ::RemoveFontMemResourceEx>>;

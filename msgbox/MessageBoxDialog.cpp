@@ -18,25 +18,6 @@ constexpr UINT_PTR kIconSubclassId = 1;
 constexpr int kFirstButtonId = 1;
 constexpr int kLastButtonId = 26;
 
-// A movable, zero-initialised global block; freed with the owner.
-class GlobalBlock {
-public:
-    explicit GlobalBlock(std::size_t bytes) : m_handle(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes)) {}
-    ~GlobalBlock()
-    {
-        if (m_handle) {
-            GlobalFree(m_handle);
-        }
-    }
-    GlobalBlock(const GlobalBlock&) = delete;
-    GlobalBlock& operator=(const GlobalBlock&) = delete;
-    explicit operator bool() const { return m_handle != nullptr; }
-    HGLOBAL get() const { return m_handle; }
-
-private:
-    HGLOBAL m_handle;
-};
-
 bool IsButtonClass(HWND control)
 {
     wchar_t name[16] = {};
@@ -49,7 +30,7 @@ bool IsButtonClass(HWND control)
 int CXDialogTemplate::Run(HINSTANCE instance)
 {
     const std::vector<uint8_t> bytes = TemplateBytes();
-    GlobalBlock block(bytes.size());
+    const UniqueHGlobal block(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes.size()));
     if (!block) {
         return IDCANCEL;
     }

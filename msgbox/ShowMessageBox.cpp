@@ -79,14 +79,15 @@ void CopyBoxToClipboard(HWND box)
     }
     EmptyClipboard();
     const std::size_t bytes = (text.size() + 1) * sizeof(char16_t);
-    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes)) {
-        if (void* p = GlobalLock(memory)) {
+    UniqueHGlobal memory(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes));
+    if (memory) {
+        if (void* p = GlobalLock(memory.get())) {
             std::memcpy(p, text.c_str(), bytes);
-            GlobalUnlock(memory);
+            GlobalUnlock(memory.get());
         }
         // On success the clipboard owns the block.
-        if (!SetClipboardData(CF_UNICODETEXT, memory)) {
-            GlobalFree(memory);
+        if (SetClipboardData(CF_UNICODETEXT, memory.get())) {
+            memory.release();
         }
     }
     CloseClipboard();
