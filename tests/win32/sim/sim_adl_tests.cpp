@@ -256,15 +256,7 @@ TEST_F(AdlLibraryTest, RefusesValuesTheProgramNeverSends)
         return AdlI2cRecord{kAdlI2cRecordSize, kAdlI2cLine, kFanControllerAddress, kRegFan2Mode,
                             kAdlI2cActionWrite, speed, 1, &mode};
     };
-    struct Case {
-        const char* what;
-        std::function<int32_t()> call;
-        int32_t status;
-        const char* reason;
-        const char* field;  // the journal field that shows the wrong value
-        const char* value;
-    };
-    const Case cases[] = {
+    ExpectRefused({
         {"create for all adapters", [&] { return adl.create()(Allocate, 0); }, -3, "bad-argument", "connected", "0"},
         {"create with 2", [&] { return adl.create()(Allocate, 2); }, -3, "bad-argument", "connected", "2"},
         {"information for two records", [&] { AdlAdapterInfoRecord r[2]{}; return adl.info()(r, 2 * 1572); },
@@ -286,14 +278,7 @@ TEST_F(AdlLibraryTest, RefusesValuesTheProgramNeverSends)
         {"I2C speed 0", [&] { auto r = i2cAtSpeed(0); return adl.i2c()(0, &r); }, -3, "bad-argument", "speed", "0"},
         {"I2C speed 100", [&] { auto r = i2cAtSpeed(100); return adl.i2c()(0, &r); },
          -3, "bad-argument", "speed", "100"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(c.call(), c.status) << c.what;
-        const sim::JournalLine last = Journal().back();
-        EXPECT_EQ(last.Get("status"), std::to_string(c.status)) << c.what;
-        EXPECT_EQ(last.Get("reason"), c.reason) << c.what;
-        EXPECT_EQ(last.Get(c.field), c.value) << c.what;
-    }
+    });
     // Refused calls changed nothing: the context still serves, fan 1 is still the
     // driver's and fan 2 still automatic.
     EXPECT_EQ(adl.Fan1Percent(0), driverPercent);

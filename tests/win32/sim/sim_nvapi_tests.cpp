@@ -35,6 +35,15 @@ struct NvApi {
         uint32_t one = 1;
         return Get<NvI2cWriteFn>(kNvIdI2cWrite)(gpu, &r, &one);
     }
+    // Initialises the library and gives the first GPU's handle.
+    NvPhysicalGpuHandle FirstGpu() const
+    {
+        EXPECT_EQ(Get<NvInitializeFn>(kNvIdInitialize)(), kNvOk);
+        NvPhysicalGpuHandle gpus[kNvMaxPhysicalGpus] = {};
+        uint32_t count = 0;
+        EXPECT_EQ(Get<NvEnumPhysicalGPUsFn>(kNvIdEnumPhysicalGPUs)(gpus, &count), kNvOk);
+        return gpus[0];
+    }
     NvCoolerEntry Cooler(NvPhysicalGpuHandle gpu) const
     {
         NvCoolerSettingsRecord s{};
@@ -136,23 +145,21 @@ TEST_F(NvApiLibraryTest, CoolerLevelsAndPolicies)
 {
     WriteScenario("[card0]\nid=10DE_1B80\ngpu_temp = 62.5\n");
     NvApi nv;
-    ASSERT_EQ(nv.Get<NvInitializeFn>(kNvIdInitialize)(), kNvOk);
-    NvPhysicalGpuHandle gpus[kNvMaxPhysicalGpus] = {};
-    uint32_t count = 0;
-    ASSERT_EQ(nv.Get<NvEnumPhysicalGPUsFn>(kNvIdEnumPhysicalGPUs)(gpus, &count), kNvOk);
-    NvCoolerEntry c = nv.Cooler(gpus[0]);
+    const NvPhysicalGpuHandle gpu = nv.FirstGpu();
+    ASSERT_NE(gpu, nullptr);
+    NvCoolerEntry c = nv.Cooler(gpu);
     EXPECT_EQ(c.currentLevel, 65);
     EXPECT_EQ(c.currentPolicy, static_cast<int32_t>(kNvCoolerPolicyContinuousSw));
-    ASSERT_EQ(nv.SetCooler(gpus[0], 55, kNvCoolerPolicyManual), kNvOk);
-    c = nv.Cooler(gpus[0]);
+    ASSERT_EQ(nv.SetCooler(gpu, 55, kNvCoolerPolicyManual), kNvOk);
+    c = nv.Cooler(gpu);
     EXPECT_EQ(c.currentLevel, 55);
     EXPECT_EQ(c.currentPolicy, static_cast<int32_t>(kNvCoolerPolicyManual));
-    ASSERT_EQ(nv.SetCooler(gpus[0], 0, kNvCoolerPolicyAuto), kNvOk);
-    c = nv.Cooler(gpus[0]);
+    ASSERT_EQ(nv.SetCooler(gpu, 0, kNvCoolerPolicyAuto), kNvOk);
+    c = nv.Cooler(gpu);
     EXPECT_EQ(c.currentLevel, 65);
     EXPECT_EQ(c.currentPolicy, static_cast<int32_t>(kNvCoolerPolicyContinuousSw));
-    EXPECT_EQ(nv.SetCooler(gpus[0], 101, kNvCoolerPolicyManual), kNvInvalidArgument);
-    EXPECT_EQ(nv.SetCooler(gpus[0], 50, 4), kNvInvalidArgument);
+    EXPECT_EQ(nv.SetCooler(gpu, 101, kNvCoolerPolicyManual), kNvInvalidArgument);
+    EXPECT_EQ(nv.SetCooler(gpu, 50, 4), kNvInvalidArgument);
     EXPECT_EQ(JournalOf("nvapi").back(),
               "nvapi NvAPI_GPU_SetCoolerLevels gpu=0 cooler=7 version=0x000100A4 level=50 policy=4 status=-5 "
               "reason=bad-argument");
@@ -226,11 +233,8 @@ TEST_F(NvApiLibraryTest, RefusesValuesTheProgramNeverSends)
 {
     WriteScenario("[card0]\nid=10DE_1B80\ngpu_temp = 62.5\n");
     NvApi nv;
-    ASSERT_EQ(nv.Get<NvInitializeFn>(kNvIdInitialize)(), kNvOk);
-    NvPhysicalGpuHandle gpus[kNvMaxPhysicalGpus] = {};
-    uint32_t count = 0;
-    ASSERT_EQ(nv.Get<NvEnumPhysicalGPUsFn>(kNvIdEnumPhysicalGPUs)(gpus, &count), kNvOk);
-    const NvPhysicalGpuHandle gpu = gpus[0];
+    const NvPhysicalGpuHandle gpu = nv.FirstGpu();
+    ASSERT_NE(gpu, nullptr);
     const NvCoolerEntry before = nv.Cooler(gpu);
 
     const auto thermalFn = nv.Get<NvGpuGetThermalSettingsFn>(kNvIdGpuGetThermalSettings);
@@ -258,15 +262,7 @@ TEST_F(NvApiLibraryTest, RefusesValuesTheProgramNeverSends)
         change(r, third);
         return fn(gpu, &r, &third);
     };
-    struct Case {
-        const char* what;
-        std::function<int32_t()> call;
-        int32_t status;
-        const char* reason;
-        const char* field;  // the journal field that shows the value
-        const char* value;
-    };
-    const Case cases[] = {
+    ExpectRefused({
         {"cooler settings for cooler 7", [&] { return coolerSettings(7); }, -5, "bad-index", "cooler", "7"},
         {"cooler settings for cooler 1", [&] { return coolerSettings(1); }, -5, "bad-index", "cooler", "1"},
         {"cooler levels for cooler 0", [&] { return coolerLevels(0, 50, kNvCoolerPolicyManual); }, -5,
@@ -297,14 +293,7 @@ TEST_F(NvApiLibraryTest, RefusesValuesTheProgramNeverSends)
         {"I2C write to display mask 1",
          [&] { return transfer(writeFn, [](NvI2cRecord& r, uint32_t&) { r.displayMask = 1; }); }, -5,
          "bad-argument", "mask", "1"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(c.call(), c.status) << c.what;
-        const sim::JournalLine last = Journal().back();
-        EXPECT_EQ(last.Get("status"), std::to_string(c.status)) << c.what;
-        EXPECT_EQ(last.Get("reason"), c.reason) << c.what;
-        EXPECT_EQ(last.Get(c.field), c.value) << c.what;
-    }
+    });
     // Refused calls changed nothing.
     const NvCoolerEntry after = nv.Cooler(gpu);
     EXPECT_EQ(after.currentLevel, before.currentLevel);
