@@ -74,5 +74,5 @@ private:
 };
 
 // The allocator handed to the library: blocks from the general-purpose allocator,
-// kept until the process ends (the library may use them for the whole run).
+// never freed (the library may use them until the process has ended).
 void* VANTREL_ADL_CALLBACK AdlAllocate(int32_t byteCount);

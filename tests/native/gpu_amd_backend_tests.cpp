@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "gpu/amd/AmdBackend.h"
 #include "gpu_fake_drivers.h"
 
@@ -132,6 +134,35 @@ TEST_F(AmdBackendTest, CombinationListFromTheAllocatorIsPassedOnAndStaysValid)
     // The library may keep using the block it obtained: it must still be ours to touch.
     static_cast<AdlCrossfireComb*>(adl().handedOutList)->iNumLinkAdapter = 2;
     EXPECT_EQ(AdlAllocate(-1), nullptr);
+}
+
+// The library is never unloaded and runs its own clean-up after the program's
+// static destructors, so what it obtained through the allocator must survive
+// them. A fresh process (nothing allocated before) registers an exit handler
+// first, so it runs after any destructor the allocator's first call sets up;
+// touching a block freed by such a destructor aborts under the sanitizer.
+unsigned char* g_blockTouchedAtExit = nullptr;
+
+void TouchBlockAtExit()
+{
+    volatile unsigned char* block = g_blockTouchedAtExit;
+    if (block[0] != 0x5A) {
+        std::_Exit(3);
+    }
+    block[0] = 0xA5;
+}
+
+TEST(AdlAllocatorDeathTest, BlocksOutliveTheProgramsStaticDestructors)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atexit(TouchBlockAtExit);
+            g_blockTouchedAtExit = static_cast<unsigned char*>(AdlAllocate(16));
+            g_blockTouchedAtExit[0] = 0x5A;
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(AmdBackendTest, InitialisingTwiceKeepsTheSecondState)
