@@ -9,7 +9,7 @@
 #include <string>
 
 #include "adapters/AdapterTable.h"
-#include "app/ControllerState.h"
+#include "fan/ControllerState.h"
 #include "gpu/DriverLoader.h"
 #include "gpu/amd/AmdBackend.h"
 #include "gpu/nvidia/NvidiaBackend.h"
