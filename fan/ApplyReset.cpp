@@ -28,6 +28,7 @@ void DisableUlpsBeforeFanCommands(const ControllerState& state, const AdapterTab
     }
 }
 
+// Fan 1 at the first edit box's duty, fan 2 at m_strFan2Duty, or automatic.
 void SendModesAndDuties(ControllerState& state, const AdapterTable& table, const ViewUpdate& confirmed,
                         const ControlsSnapshot& controls, GpuBackend& gpu, const FanCommandSeams& seams)
 {
@@ -38,7 +39,6 @@ void SendModesAndDuties(ControllerState& state, const AdapterTable& table, const
         gpu.SetFan2AutomaticOnTargets(state, table, seams.sleepMs);
         return;
     }
-    state.m_strFan2Duty = EditTextAfter(confirmed, controls, Fan::Two);
     const int32_t requested = LenientToInt(state.m_strFan2Duty);
     const int32_t percent = IsAmd(table) ? requested : TranslateNvDuty(table.NvDutyTranslationTable, requested);
     gpu.SetFan2ManualOnTargets(state, table, PercentToDutyByte(percent));
@@ -78,6 +78,10 @@ ViewUpdate ApplyFanSettings(ControllerState& state, const AdapterTable& table, c
         if (state.m_bHasSmartCurves != 0) {
             update.smartFanTimer = TimerChange::Stop;
             SmartFanStopped(state);
+        }
+        if (state.m_bFan2Auto == 0) {
+            // The duty fan 2 is given is what its readout shows while it runs fixed.
+            state.m_strFan2Duty = EditTextAfter(confirmed, controls, Fan::Two);
         }
         if (reachable) {
             SendModesAndDuties(state, table, confirmed, controls, gpu, seams);

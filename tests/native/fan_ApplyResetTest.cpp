@@ -94,6 +94,10 @@ TEST_F(ApplyResetTest, ManualFanTwoDutyIsKeptForTheReadout)
     state.m_bFan2Auto = 0;
     ApplyFanSettings(state, table, Controls(L"", L"7", false), *backend, Seams());
     EXPECT_EQ(state.m_strFan2Duty, L"30");  // held within the slider first
+
+    state.m_bDriverReady = 0;  // nothing sent, but the readout still keeps the choice
+    ApplyFanSettings(state, table, Controls(L"", L"45", false), *backend, Seams());
+    EXPECT_EQ(state.m_strFan2Duty, L"45");
 }
 
 TEST_F(ApplyResetTest, UlpsIsSwitchedOffBeforeTheFirstFanCommandOnlyOnce)
