@@ -188,16 +188,18 @@ std::wstring AmdBackend::ReadGpuTemperatureText()
     return std::to_wstring(temperature.iTemperature / 1000);
 }
 
-int32_t AmdBackend::ReadGpuTemperatureValue(int32_t adapterIndex)
+std::optional<int32_t> AmdBackend::ReadGpuTemperatureValue(int32_t adapterIndex)
 {
     auto temperatureGet = Resolve<AdlOverdrive5TemperatureGetFn>(kAdlOverdrive5TemperatureGet);
     if (!temperatureGet) {
-        return 0;
+        return std::nullopt;
     }
-    // A fresh record per call: a failing adapter reads 0, never another adapter's value.
+    // A fresh record per call, so no other adapter's value can stand in for this one.
     AdlTemperatureRecord temperature{};
     temperature.iSize = sizeof(AdlTemperatureRecord);
-    temperatureGet(adapterIndex, 0, &temperature);
+    if (temperatureGet(adapterIndex, 0, &temperature) != kAdlOk) {
+        return std::nullopt;
+    }
     return temperature.iTemperature / 1000;
 }
 

@@ -191,13 +191,15 @@ TEST_F(AmdBackendTest, TemperatureText)
     EXPECT_EQ(adl().calls.back(), "Temperature 0 0");
 }
 
-TEST_F(AmdBackendTest, TemperatureValueOfAFailingAdapterIsZero)
+TEST_F(AmdBackendTest, TemperatureValueOfAFailingAdapterIsNoReading)
 {
     adl().adapters = {{0, 1002, 1, true}, {1, 1002, 2, false}};
     ASSERT_TRUE(backend.InitAmdBackend(table));
     adl().temperatureMilli = 61000;
     EXPECT_EQ(backend.ReadGpuTemperatureValue(1), 61);
-    EXPECT_EQ(backend.ReadGpuTemperatureValue(9), 0);  // the library refuses index 9
+    EXPECT_EQ(backend.ReadGpuTemperatureValue(9), std::nullopt);  // the library refuses index 9
+    adl().temperatureMilli = 0;
+    EXPECT_EQ(backend.ReadGpuTemperatureValue(1), 0);  // a real 0 stays a reading
 }
 
 TEST_F(AmdBackendTest, FanOneReadAndWrites)
@@ -239,7 +241,7 @@ TEST_F(AmdBackendTest, MissingEntryPointsMakeOnlyThatOperationDoNothing)
     ASSERT_TRUE(backend.InitAmdBackend(table));
     adl().calls.clear();
     EXPECT_EQ(backend.ReadGpuTemperatureText(), L"");
-    EXPECT_EQ(backend.ReadGpuTemperatureValue(0), 0);
+    EXPECT_EQ(backend.ReadGpuTemperatureValue(0), std::nullopt);
     EXPECT_EQ(backend.ReadFan1DutyText(), L"");
     EXPECT_EQ(backend.ReadFan1Duty(), 0);
     EXPECT_EQ(backend.ReadControllerByte(0, 0x02), 0);
