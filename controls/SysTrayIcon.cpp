@@ -32,9 +32,9 @@ BOOL CSysTrayIcon::Notify(DWORD message, NOTIFYICONDATAW& record) const
     return m_notify ? m_notify(message, &record) : FALSE;
 }
 
-CSysTrayIcon::IconRecord* CSysTrayIcon::Find(UINT id) noexcept
+const CSysTrayIcon::IconRecord* CSysTrayIcon::Find(UINT id) const noexcept
 {
-    for (IconRecord& record : m_icons) {
+    for (const IconRecord& record : m_icons) {
         if (record.data.uID == id) {
             return &record;
         }
@@ -42,14 +42,15 @@ CSysTrayIcon::IconRecord* CSysTrayIcon::Find(UINT id) noexcept
     return nullptr;
 }
 
+CSysTrayIcon::IconRecord* CSysTrayIcon::Find(UINT id) noexcept
+{
+    return const_cast<IconRecord*>(std::as_const(*this).Find(id));
+}
+
 const NOTIFYICONDATAW* CSysTrayIcon::FindIcon(UINT id) const noexcept
 {
-    for (const IconRecord& record : m_icons) {
-        if (record.data.uID == id) {
-            return &record.data;
-        }
-    }
-    return nullptr;
+    const IconRecord* record = Find(id);
+    return record ? &record->data : nullptr;
 }
 
 bool CSysTrayIcon::AddIcon(HICON icon)

@@ -75,6 +75,7 @@ private:
         bool inShell;
     };
 
+    const IconRecord* Find(UINT id) const noexcept;
     IconRecord* Find(UINT id) noexcept;
     BOOL Notify(DWORD message, NOTIFYICONDATAW& record) const;
 

@@ -113,7 +113,14 @@ def open_menu(demo):
     return [(item[1], ((item[2] + item[4]) // 2, (item[3] + item[5]) // 2)) for item in items]
 
 
-def menu_show(args, demo):
+def mini(demo, mini_centre):
+    click(mini_centre)
+    check(demo.command() == MINI and wait_visible(DEMO_TITLE, False, 5) is not None, "MINI hides the main window")
+
+
+def menu_show(args, demo, mini_centre):
+    # The usual way back: the window was hidden with MINI, the icon is all there is.
+    mini(demo, mini_centre)
     items = open_menu(demo)
     check([item[0] for item in items] == [SHOW, CLOSE], "the menu holds Show and Close (%s)" % items)
     time.sleep(0.3)
@@ -122,6 +129,7 @@ def menu_show(args, demo):
     # The menu loop ends before the command that it posted arrives.
     check(demo.wait_line("menu closed") is not None, "the menu closed after the choice")
     check(demo.command() == SHOW, "Show sends WM_COMMAND 32771")
+    check(wait_visible(DEMO_TITLE, True, 5) is not None, "the main window is shown again")
 
 
 def outside_click(args, demo):
@@ -129,11 +137,6 @@ def outside_click(args, demo):
     click(OUTSIDE)
     check(demo.wait_line("menu closed") is not None, "a click outside closes the menu")
     check(demo.command(timeout=1) is None, "a click outside sends no command")
-
-
-def mini(demo, mini_centre):
-    click(mini_centre)
-    check(demo.command() == MINI and wait_visible(DEMO_TITLE, False, 5) is not None, "MINI hides the main window")
 
 
 def double_click(args, demo, mini_centre):
@@ -203,7 +206,7 @@ def main():
         mini_centre = ((left + right) // 2, (top + bottom) // 2)
         if demo.wait_line("ready") is None:
             raise RuntimeError("the demo did not start")
-        for name, scenario in (("menu_show", lambda: menu_show(args, demo)),
+        for name, scenario in (("menu_show", lambda: menu_show(args, demo, mini_centre)),
                                ("outside_click", lambda: outside_click(args, demo)),
                                ("double_click", lambda: double_click(args, demo, mini_centre)),
                                ("taskbar_restart", lambda: taskbar_restart(args, demo, mini_centre, tray_hwnd)),
