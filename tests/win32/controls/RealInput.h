@@ -64,9 +64,8 @@ inline int RunUnixCommand(const std::string& command, DWORD timeoutMs = 15000)
     if (!::CreateProcessW(nullptr, wide.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
         return -1;
     }
-    // Wine returns no handles for a Unix process; close whatever came back.
-    if (process.hProcess) ::CloseHandle(process.hProcess);
-    if (process.hThread) ::CloseHandle(process.hThread);
+    // For a Unix program Wine leaves the process record unset: whatever it holds is
+    // not a handle of ours (closing it closed this program's standard error once).
 
     const bool finished = PumpUntil(
         [&] { return ::GetFileAttributesA(markerWindows.c_str()) != INVALID_FILE_ATTRIBUTES; }, timeoutMs);
