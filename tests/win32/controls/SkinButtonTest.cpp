@@ -185,12 +185,7 @@ TEST_F(SkinButtonTest, CreatingPaintingAndDestroyingLeaksNoGdiObject)
             ::DestroyWindow(hwnd);
         }
     };
-    cycle();  // first-use caches of the system
-    const long before = FreeGdiSlots();
-    for (int i = 0; i < 1000; ++i) {
-        cycle();
-    }
-    EXPECT_EQ(GdiObjectsLeakedSince(before), 0);
+    EXPECT_EQ(GdiObjectsLeakedByRepeating(cycle, 1000), 0);
 }
 
 class SkinButtonRealInputTest : public SkinButtonTest {
