@@ -58,6 +58,13 @@ void CLabel::RecreateFont()
     m_font.reset(::CreateFontIndirectW(&m_logFont));
 }
 
+CLabel& CLabel::FontChanged()
+{
+    RecreateFont();
+    RedrawLabel();
+    return *this;
+}
+
 void CLabel::RedrawLabel()
 {
     if (!m_hWnd) {
@@ -102,9 +109,7 @@ CLabel& CLabel::SetCaption(const wchar_t* text)
 CLabel& CLabel::SetBold(bool bold)
 {
     m_logFont.lfWeight = bold ? FW_BOLD : FW_NORMAL;
-    RecreateFont();
-    RedrawLabel();
-    return *this;
+    return FontChanged();
 }
 
 CLabel& CLabel::SetTypeface(const wchar_t* faceName, BYTE charSet)
@@ -114,25 +119,19 @@ CLabel& CLabel::SetTypeface(const wchar_t* faceName, BYTE charSet)
     const size_t length = std::min(face.size(), static_cast<size_t>(LF_FACESIZE - 1));
     std::copy_n(face.data(), length, m_logFont.lfFaceName);
     m_logFont.lfFaceName[length] = L'\0';
-    RecreateFont();
-    RedrawLabel();
-    return *this;
+    return FontChanged();
 }
 
 CLabel& CLabel::SetUnderlined(bool underlined)
 {
     m_logFont.lfUnderline = underlined ? TRUE : FALSE;
-    RecreateFont();
-    RedrawLabel();
-    return *this;
+    return FontChanged();
 }
 
 CLabel& CLabel::SetItalic(bool italic)
 {
     m_logFont.lfItalic = italic ? TRUE : FALSE;
-    RecreateFont();
-    RedrawLabel();
-    return *this;
+    return FontChanged();
 }
 
 CLabel& CLabel::SetPointSize(int points)
@@ -142,9 +141,7 @@ CLabel& CLabel::SetPointSize(int points)
     const int dpi = screen ? ::GetDeviceCaps(screen.get(), LOGPIXELSY) : 96;
     m_logFont.lfHeight = -std::abs(::MulDiv(points * 10, dpi, 720));
     m_logFont.lfWidth = 0;
-    RecreateFont();
-    RedrawLabel();
-    return *this;
+    return FontChanged();
 }
 
 CLabel& CLabel::SetSunkenEdge(bool sunken)
@@ -221,9 +218,7 @@ CLabel& CLabel::SetAngle(int degrees, bool rotated)
     m_logFont.lfEscapement = degrees * 10;
     m_logFont.lfOrientation = degrees * 10;
     m_bRotated = rotated;
-    RecreateFont();
-    RedrawLabel();
-    return *this;
+    return FontChanged();
 }
 
 CLabel& CLabel::SetEmbossColor(COLORREF colour)

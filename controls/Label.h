@@ -86,6 +86,8 @@ private:
     void DrawContent(HDC dc, const RECT& client, const std::wstring& text) const;
     void FillGradient(HDC dc, const RECT& rect) const;
     void RecreateFont();
+    // A font setter's end: new font from the description, redraw.
+    CLabel& FontChanged();
     void StartBlinking(bool blink, int mode);
 
     COLORREF m_crForeground = RGB(255, 255, 255);

@@ -271,14 +271,14 @@ TEST_F(LabelTest, BlinkingTextIsHiddenInTheFirstPhaseWhateverTheBackground)
         const std::vector<COLORREF> shown = Screen(hwnd).pixels;
         ASSERT_NE(shown, blank);
 
-        label.BlinkText(true);
         const ULONGLONG start = ::GetTickCount64();
-        EXPECT_EQ(Screen(hwnd).pixels, blank);
+        label.BlinkText(true);
+        // Hidden at once (read without pumping, so a late tick cannot show it yet).
+        EXPECT_EQ(CaptureClient(hwnd).pixels, blank);
         ASSERT_TRUE(PumpUntil([&] { return Screen(hwnd).pixels == shown; }, 3000));
-        const ULONGLONG shownAt = ::GetTickCount64();
-        EXPECT_GE(shownAt - start, 400u);
+        EXPECT_GE(::GetTickCount64() - start, 450u);
         ASSERT_TRUE(PumpUntil([&] { return Screen(hwnd).pixels == blank; }, 3000));
-        EXPECT_GE(::GetTickCount64() - shownAt, 400u);
+        EXPECT_GE(::GetTickCount64() - start, 950u);
 
         label.BlinkText(false);
         EXPECT_EQ(Screen(hwnd).pixels, shown);
@@ -569,12 +569,7 @@ TEST_F(LabelTest, CreatingPaintingAndDestroyingLeaksNoGdiObject)
             ::DestroyWindow(hwnd);
         }
     };
-    cycle();  // first-use caches of the system
-    const long before = FreeGdiSlots();
-    for (int i = 0; i < 1000; ++i) {
-        cycle();
-    }
-    EXPECT_EQ(GdiObjectsLeakedSince(before), 0);
+    EXPECT_EQ(GdiObjectsLeakedByRepeating(cycle, 1000), 0);
 }
 
 }  // namespace
