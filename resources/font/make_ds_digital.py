@@ -18,8 +18,8 @@ ASCENT = 800
 DESCENT = 200
 
 # Digit cell in font units: segments run inside [LEFT, RIGHT] x [0, TOP].
-ADVANCE = 520
-LEFT, RIGHT, TOP = 60, 440, 700
+ADVANCE = 480
+LEFT, RIGHT, TOP = 40, 410, 700
 THICK = 88          # segment thickness
 GAP = 9             # gap between neighbouring segments
 SLANT_DEGREES = 6   # the lean of a segment display
@@ -157,11 +157,12 @@ def make_font(path):
     draw(glyph, contours)
     glyph.width = ADVANCE
 
-    # Degree sign: one ring at the top of the cell, on a narrower advance.
+    # Degree sign: one ring at the top of the cell, on a narrower advance. Its wide
+    # left bearing keeps it clear of the last digit of a temperature set close by.
     glyph = font.createChar(0xB0, "degree")
-    size = 200
-    draw(glyph, ring(LEFT, TOP - size, LEFT + size, TOP, 52))
-    glyph.width = LEFT + size + 40
+    size, bearing = 190, 130
+    draw(glyph, ring(bearing, TOP - size, bearing + size, TOP, 52))
+    glyph.width = bearing + size + 40
 
     slant = psMat.skew(math.radians(SLANT_DEGREES))
     for glyph in font.glyphs():
