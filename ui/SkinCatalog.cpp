@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "adapters/AdapterTable.h"
+
 namespace {
 
 // One row per skin: every id the skin uses, by role.
@@ -165,6 +167,22 @@ std::optional<uint16_t> BackgroundImage(std::wstring_view skinName, BackgroundRo
     }
     const uint16_t id = row->backgrounds[vendor][static_cast<int>(role)];
     return id != 0 ? std::optional(id) : std::nullopt;
+}
+
+std::vector<uint16_t> StartupBackgrounds(const AdapterTable& table)
+{
+    std::vector<uint16_t> ids;
+    const int count = std::clamp(table.adapterCount, 0, kMaxAdapterSlots);
+    for (int slot = 0; slot < count; ++slot) {
+        if (!table.supported[slot]) {
+            continue;
+        }
+        if (const std::optional<uint16_t> id =
+                BackgroundImage(table.skinName[slot], BackgroundRole::Neutral, table.vendorName)) {
+            ids.push_back(*id);
+        }
+    }
+    return ids;
 }
 
 std::optional<ButtonImages> ButtonImagesFor(std::wstring_view skinName, SkinButton button, ButtonRole role)

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
+
+struct AdapterTable;
 
 enum class Skin { Yallow, Red, Dual };
 
@@ -54,6 +57,11 @@ struct SliderImages {
 // then leaves the background as it is.
 std::optional<uint16_t> BackgroundImage(std::wstring_view skinName, BackgroundRole role,
                                         std::wstring_view vendorName);
+
+// The neutral backgrounds the window set-up loads, in the order it loads them: one for
+// each supported slot whose own skin (with the table's vendor for "yallow") has one,
+// so the last of them is the picture that stays.
+std::vector<uint16_t> StartupBackgrounds(const AdapterTable& table);
 
 // The four pictures of a button in a role; none for an unknown skin and for a role
 // the button does not have (MINI is never "lit").

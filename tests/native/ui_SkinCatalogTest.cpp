@@ -1,5 +1,7 @@
 #include "ui/SkinCatalog.h"
 
+#include "adapters/AdapterTable.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -215,6 +217,49 @@ TEST(SkinCatalog, EveryIdIsACarriedPictureOfTheRightSize)
     EXPECT_EQ(used.size(), 73u);
     EXPECT_FALSE(FindSkinImage(197));
     EXPECT_FALSE(FindSkinImage(0));
+}
+
+TEST(SkinCatalog, StartupBackgroundsWalkTheSupportedSlotsInOrder)
+{
+    struct Slot {
+        int32_t supported;
+        const wchar_t* skin;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Slot> slots;
+        const wchar_t* vendor;
+        std::vector<uint16_t> expected;
+    };
+    const Case cases[] = {
+        {"one yallow AMD card", {{1, L"yallow"}}, L"AMD", {169}},
+        {"one yallow NVIDIA card", {{1, L"yallow"}}, L"NVIDIA", {135}},
+        {"red then dual: the last one stays", {{1, L"red"}, {1, L"dual"}}, L"AMD", {180, 195}},
+        {"unsupported slots are skipped", {{0, L"dual"}, {1, L"red"}, {0, L"yallow"}}, L"NVIDIA", {180}},
+        {"unknown skins are skipped", {{1, L"Red"}, {1, L"dual"}, {1, L""}}, L"AMD", {195}},
+        {"yallow needs a known vendor", {{1, L"yallow"}, {1, L"red"}}, L"Other", {180}},
+        {"nothing known", {{1, L"blue"}}, L"AMD", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdapterTable table;
+        table.adapterCount = static_cast<int32_t>(c.slots.size());
+        table.vendorName = c.vendor;
+        for (std::size_t i = 0; i < c.slots.size(); ++i) {
+            table.supported[i] = c.slots[i].supported;
+            table.skinName[i] = c.slots[i].skin;
+        }
+        EXPECT_EQ(StartupBackgrounds(table), c.expected);
+    }
+    // Slots past the adapter count are not looked at, whatever they hold.
+    AdapterTable table;
+    table.adapterCount = 1;
+    table.vendorName = L"AMD";
+    table.supported = {1, 1, 1, 1};
+    table.skinName = {L"red", L"dual", L"dual", L"dual"};
+    EXPECT_EQ(StartupBackgrounds(table), std::vector<uint16_t>{180});
+    table.adapterCount = 0;
+    EXPECT_TRUE(StartupBackgrounds(table).empty());
 }
 
 }  // namespace
