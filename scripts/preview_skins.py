@@ -18,6 +18,7 @@ import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.dont_write_bytecode = True  # build products stay out of the source tree
 sys.path.insert(0, os.path.join(ROOT, "resources", "art"))
 import bmp  # noqa: E402
 
