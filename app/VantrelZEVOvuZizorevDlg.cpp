@@ -11,6 +11,7 @@
 #include "adapters/Registry.h"
 #include "adapters/SupportConfig.h"
 #include "controls/UniqueHandle.h"
+#include "fan/DutyTables.h"
 #include "msgbox/ShowDisclaimer.h"
 #include "resources/resource.h"
 
@@ -214,6 +215,9 @@ BOOL CVantrelZEVOvuZizorevDlg::OnInitDialog()
 
     if (m_bHasDefaultCurve) {
         m_gpu.ApplyDefaultFanSettings(*this, m_table, [this] { ::KillTimer(m_hWnd, kSmartFanTimer); });
+    }
+    if (m_bHasSmartCurves) {
+        BuildDutyTables(*this, m_table);
     }
     return TRUE;
 }

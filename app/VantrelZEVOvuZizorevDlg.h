@@ -6,7 +6,7 @@
 #include <string>
 
 #include "adapters/SystemQuery.h"
-#include "app/ControllerState.h"
+#include "fan/ControllerState.h"
 #include "controls/Dialog.h"
 #include "gpu/win32/Win32GpuBackend.h"
 

@@ -59,6 +59,14 @@ INT_PTR CDialog::DoModal(HWND owner)
     return hwnd ? m_modalResult : -1;
 }
 
+bool CDialog::Create(HWND owner)
+{
+    m_ending = false;
+    m_modalResult = -1;
+    return ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(m_templateId), owner, DialogProc,
+                                reinterpret_cast<LPARAM>(this)) != nullptr;
+}
+
 void CDialog::RunModalLoop()
 {
     MSG msg;
@@ -94,7 +102,7 @@ void CDialog::EndDialog(INT_PTR result) noexcept
     }
 }
 
-bool CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result)
+bool CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     switch (message) {
     case WM_INITDIALOG:
@@ -115,6 +123,16 @@ bool CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result
     case WM_DESTROY:
         OnDestroy();
         return true;
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        CWnd* control = (wParam != 0 && item) ? CWnd::FromHandle(item->hwndItem) : nullptr;
+        if (!control) {
+            return false;
+        }
+        control->DrawItem(*item);
+        result = TRUE;
+        return true;
+    }
     default:
         return false;
     }

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "controls/Wnd.h"
+
 class CDialog {
 public:
     explicit CDialog(UINT templateId) noexcept : m_templateId(templateId) {}
@@ -17,6 +19,9 @@ public:
     // given to EndDialog, or -1 when the dialog could not be created or ended some
     // other way (destroyed, or the thread asked to quit).
     INT_PTR DoModal(HWND owner = nullptr);
+    // Creates the dialog without a loop of its own (for hosts that pump their own
+    // messages, such as tests). False when it could not be created.
+    bool Create(HWND owner = nullptr);
 
     HWND GetSafeHwnd() const noexcept { return m_hWnd; }
     HWND GetDlgItem(int id) const noexcept { return ::GetDlgItem(m_hWnd, id); }
@@ -30,7 +35,8 @@ protected:
     virtual bool PreTranslateMessage(MSG*) { return false; }
 
     // One switch per class; returns false for messages the class does not handle.
-    // `result` is the message's return value when handled.
+    // `result` is the message's return value when handled. The base hands
+    // WM_DRAWITEM back to the owner-drawn control that asked for it.
     virtual bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
     // Ends the modal loop after the current message; the window is destroyed then.

@@ -131,6 +131,19 @@ std::vector<std::string> SimMachineTest::JournalOf(const std::string& library) c
     return lines;
 }
 
+void SimMachineTest::ExpectRefused(const std::vector<Refusal>& refusals) const
+{
+    for (const Refusal& r : refusals) {
+        EXPECT_EQ(r.call(), r.status) << r.what;
+        const std::vector<sim::JournalLine> journal = Journal();
+        ASSERT_FALSE(journal.empty()) << r.what;
+        const sim::JournalLine& last = journal.back();
+        EXPECT_EQ(last.Get("status"), std::to_string(r.status)) << r.what;
+        EXPECT_EQ(last.Get("reason"), r.reason) << r.what;
+        EXPECT_EQ(last.Get(r.field), r.value) << r.what;
+    }
+}
+
 void SimMachineTest::ClearJournal()
 {
     DeleteFileW((folder_ + L"\\scenario.journal").c_str());

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,22 @@ struct ProcessResult {
 // Runs a program to its end, capturing its standard output.
 ProcessResult RunProgram(const std::wstring& exe, const std::wstring& arguments);
 
+// A call the program never makes, the status and reason it must be refused with,
+// and the journal field that must show the wrong value.
+struct Refusal {
+    const char* what;
+    std::function<int32_t()> call;
+    int32_t status;
+    const char* reason;
+    const char* field;
+    const char* value;
+};
+
 class SimMachineTest : public ::testing::Test {
 protected:
+    // Makes each call and checks its status and its journal line.
+    void ExpectRefused(const std::vector<Refusal>& refusals) const;
+
     void SetUp() override;
     void TearDown() override;
 
