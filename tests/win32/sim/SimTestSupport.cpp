@@ -151,13 +151,12 @@ void SimMachineTest::ClearJournal()
 
 std::wstring SimMachineTest::StandinsFolder() const
 {
-    // Wine puts the WINEPATH folders on the Windows PATH.
-    wchar_t path[MAX_PATH];
-    wchar_t* file = nullptr;
-    if (!SearchPathW(nullptr, L"devcon86.exe", nullptr, MAX_PATH, path, &file) || !file) {
+    wchar_t folder[MAX_PATH];
+    const DWORD length = GetEnvironmentVariableW(L"VANTREL_STANDINS", folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) {
         return std::wstring();
     }
-    return std::wstring(path, file - path - 1);
+    return sim::ToWindowsPath(folder);
 }
 
 }  // namespace simtest

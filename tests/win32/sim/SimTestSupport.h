@@ -15,7 +15,8 @@
 
 namespace simtest {
 
-// A stand-in library loaded by name through the search path.
+// A stand-in library loaded by name: found in the system folder, where the scripts
+// install the driver stand-ins.
 class Library {
 public:
     explicit Library(const wchar_t* name) : module_(LoadLibraryW(name)) {}
@@ -26,7 +27,7 @@ public:
     {
         return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module_.get(), name)));
     }
-    // The folder it was found in: where the stand-in tools are too.
+    // The folder it was loaded from.
     std::wstring Folder() const;
 
 private:
@@ -71,7 +72,7 @@ protected:
     std::vector<std::string> JournalOf(const std::string& library) const;
     void ClearJournal();
     std::wstring Folder() const { return folder_; }
-    // The stand-ins' folder (found through the search path).
+    // The stand-in tools' folder, named by VANTREL_STANDINS; empty when it is not set.
     std::wstring StandinsFolder() const;
 
 private:

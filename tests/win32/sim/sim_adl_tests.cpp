@@ -1,5 +1,5 @@
 // The simulated display library as the AMD back-end meets it: loaded by name
-// from the search path, every entry point, record checks, injected faults and
+// from the system folder, every entry point, record checks, injected faults and
 // the journal lines.
 #include <chrono>
 #include <cstdlib>
