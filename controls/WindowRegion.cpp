@@ -1,8 +1,6 @@
 #include "controls/WindowRegion.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <vector>
 
 #include "controls/GdiGuards.h"
 #include "controls/RegionRuns.h"
@@ -12,22 +10,6 @@ namespace {
 UniqueHRgn EmptyRegion()
 {
     return UniqueHRgn(::CreateRectRgn(0, 0, 0, 0));
-}
-
-// The whole bitmap as 32-bit top-down rows (0x00RRGGBB).
-bool ReadPixels(HBITMAP bitmap, const BITMAP& info, std::vector<std::uint32_t>& pixels)
-{
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = info.bmWidth;
-    bi.bmiHeader.biHeight = -info.bmHeight;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    pixels.resize(static_cast<size_t>(info.bmWidth) * static_cast<size_t>(info.bmHeight));
-    const CClientDC screen(nullptr);
-    return screen && ::GetDIBits(screen.get(), bitmap, 0, static_cast<UINT>(info.bmHeight), pixels.data(), &bi,
-                                 DIB_RGB_COLORS) == info.bmHeight;
 }
 
 // One row's runs as a region: a small RGNDATA, which ExtCreateRegion takes quickly.
@@ -78,6 +60,21 @@ UniqueHRgn MergePairwise(std::vector<UniqueHRgn>& parts)
 
 }  // namespace
 
+bool ReadBitmapPixels(HBITMAP bitmap, const BITMAP& info, std::vector<std::uint32_t>& pixels)
+{
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = info.bmWidth;
+    bi.bmiHeader.biHeight = -info.bmHeight;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    pixels.resize(static_cast<size_t>(info.bmWidth) * static_cast<size_t>(info.bmHeight));
+    const CClientDC screen(nullptr);
+    return screen && ::GetDIBits(screen.get(), bitmap, 0, static_cast<UINT>(info.bmHeight), pixels.data(), &bi,
+                                 DIB_RGB_COLORS) == info.bmHeight;
+}
+
 bool WindowShape::operator==(const WindowShape& other) const
 {
     return window.cx == other.window.cx && window.cy == other.window.cy && ::EqualRect(&client, &other.client);
@@ -119,7 +116,7 @@ UniqueHRgn OpaqueRegionOfBitmap(HBITMAP bitmap, COLORREF transparent, int width,
         return EmptyRegion();
     }
     std::vector<std::uint32_t> pixels;
-    if (!ReadPixels(bitmap, info, pixels)) {
+    if (!ReadBitmapPixels(bitmap, info, pixels)) {
         return UniqueHRgn();
     }
 

@@ -7,6 +7,9 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "controls/UniqueHandle.h"
 
 // A window's size and where its client area sits, in window coordinates.
@@ -20,6 +23,11 @@ WindowShape ShapeOfWindow(HWND hwnd);
 // A new region equal to `source`, owned by the caller (SetWindowRgn takes ownership
 // of the region it is given, so a cached region is handed out as a copy).
 UniqueHRgn CopyRegion(HRGN source);
+
+// Reads every pixel of `bitmap` in one pass as 32-bit top-down rows (0x00RRGGBB),
+// `info` being the bitmap's GetObject record. The bitmap must not be selected into
+// a device context.
+bool ReadBitmapPixels(HBITMAP bitmap, const BITMAP& info, std::vector<std::uint32_t>& pixels);
 
 // The opaque pixels of the top-left `width` x `height` pixels of `bitmap` (no more
 // than the bitmap has), in bitmap coordinates. The bitmap must not be selected into
