@@ -435,28 +435,42 @@ TEST_F(SliderTest, SettersClampOnlyTheValueTheyAreGiven)
 
 TEST(BitmapSliderLeakTest, CreatingPaintingDraggingAndDestroyingLeaksNoGdiObject)
 {
-    const auto once = [] {
-        Host host;
-        ASSERT_TRUE(host.Create());
+    Host host;
+    ASSERT_TRUE(host.Create());
+    // Each round creates a static like the template's, attaches a slider, paints it
+    // in all its looks and destroys it.
+    const auto once = [&host] {
+        constexpr int kId = 590;
+        const HWND control = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_NOTIFY, 15, 120, 80, 12,
+                                               host.Hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(kId)),
+                                               ::GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(control, nullptr);
         CBitmapSlider slider;
-        ASSERT_TRUE(slider.SubclassDlgItem(IDC_HOST_SLIDER1, host.Hwnd()));
+        ASSERT_TRUE(slider.SubclassDlgItem(kId, host.Hwnd()));
         ASSERT_TRUE(slider.SetTrackBitmaps(IDB_FIX_TRACK, IDB_FIX_TRACK_FILLED));
         ASSERT_TRUE(slider.SetKnobBitmaps(IDB_FIX_KNOB, IDB_FIX_KNOB_PRESSED));
         ASSERT_TRUE(slider.SetKnobBitmaps(IDB_FIX_KNOB, IDB_FIX_KNOB_PRESSED));  // replaced, not piled up
         EXPECT_FALSE(slider.SetTrackBitmaps(IDB_FIX_TRACK, 9999));
         slider.SetRange(30, 100);
         slider.SetValue(65);
-        ::SetFocus(slider.GetSafeHwnd());
-        ::UpdateWindow(slider.GetSafeHwnd());
-        ::SendMessageW(slider.GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 10));
-        ::UpdateWindow(slider.GetSafeHwnd());  // the pressed knob
-        ::SendMessageW(slider.GetSafeHwnd(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(80, 10));
-        ::SendMessageW(slider.GetSafeHwnd(), WM_LBUTTONUP, 0, MAKELPARAM(80, 10));
+        ::SetFocus(control);
+        ::UpdateWindow(control);
+        ::SendMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 10));
+        ::UpdateWindow(control);  // the pressed knob
+        ::SendMessageW(control, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(80, 10));
+        ::SendMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(80, 10));
+        ::UpdateWindow(control);
         slider.Enable(false);
-        ::UpdateWindow(slider.GetSafeHwnd());
+        ::UpdateWindow(control);
+        ::DestroyWindow(control);
+        EXPECT_EQ(slider.GetSafeHwnd(), nullptr);
         Pump();
     };
-    once();  // the first round may create objects the process keeps
+    // The first rounds may create objects the process keeps (Wine's cache of
+    // window DCs grows by a few as child windows come and go).
+    for (int i = 0; i < 20; ++i) {
+        once();
+    }
     const long freeBefore = FreeGdiSlots();
     for (int i = 0; i < 1000; ++i) {
         once();
