@@ -12,7 +12,8 @@
 #include "controls/UniqueHandle.h"
 #include "tests/win32/controls/BitmapFixtures.h"
 #include "tests/win32/controls/ControlsHost.h"
-#include "tests/win32/controls/GdiObjectCount.h"
+#include "tests/win32/controls/GdiLeakRounds.h"
+#include "tests/win32/controls/TestCanvas.h"
 
 namespace {
 
@@ -281,23 +282,6 @@ TEST(BitmapDialogTest, BackgroundThatCannotBeLoadedLeavesNoBitmapAndTheShapeAsIt
     EXPECT_FALSE(dialog.PaintBitmap(dc.get(), RECT{0, 0, 10, 5}));
 }
 
-// A 24 x 10 picture filled with white, to paint a background into.
-struct Canvas {
-    UniqueHDC dc{::CreateCompatibleDC(nullptr)};
-    UniqueHBitmap bitmap;
-    HGDIOBJ previous = nullptr;
-    Canvas()
-    {
-        const CClientDC screen(nullptr);
-        bitmap.reset(::CreateCompatibleBitmap(screen.get(), 24, 10));
-        previous = ::SelectObject(dc.get(), bitmap.get());
-        RECT all{0, 0, 24, 10};
-        ::SetBkColor(dc.get(), RGB(255, 255, 255));
-        ::ExtTextOutW(dc.get(), 0, 0, ETO_OPAQUE, &all, nullptr, 0, nullptr);
-    }
-    ~Canvas() { ::SelectObject(dc.get(), previous); }
-};
-
 TEST(BitmapDialogTest, BackgroundIsPaintedFromTheCornerWithoutStretching)
 {
     TestDialog dialog;
@@ -306,20 +290,20 @@ TEST(BitmapDialogTest, BackgroundIsPaintedFromTheCornerWithoutStretching)
     const COLORREF white = RGB(255, 255, 255);
     const COLORREF body = RGB(30, 40, 60);
     {
-        Canvas canvas;  // a client area larger than the bitmap
-        ASSERT_TRUE(dialog.PaintBitmap(canvas.dc.get(), RECT{0, 0, 24, 10}));
-        EXPECT_EQ(::GetPixel(canvas.dc.get(), 0, 0), kRed);
-        EXPECT_EQ(::GetPixel(canvas.dc.get(), 1, 1), body);
-        EXPECT_EQ(::GetPixel(canvas.dc.get(), 13, 5), body);
-        EXPECT_EQ(::GetPixel(canvas.dc.get(), 14, 5), white);  // right of the bitmap
-        EXPECT_EQ(::GetPixel(canvas.dc.get(), 13, 6), white);  // below it
+        const TestCanvas canvas(24, 10, white);  // a client area larger than the bitmap
+        ASSERT_TRUE(dialog.PaintBitmap(canvas.get(), RECT{0, 0, 24, 10}));
+        EXPECT_EQ(::GetPixel(canvas.get(), 0, 0), kRed);
+        EXPECT_EQ(::GetPixel(canvas.get(), 1, 1), body);
+        EXPECT_EQ(::GetPixel(canvas.get(), 13, 5), body);
+        EXPECT_EQ(::GetPixel(canvas.get(), 14, 5), white);  // right of the bitmap
+        EXPECT_EQ(::GetPixel(canvas.get(), 13, 6), white);  // below it
     }
     {
-        Canvas canvas;  // a client area smaller than the bitmap
-        ASSERT_TRUE(dialog.PaintBitmap(canvas.dc.get(), RECT{0, 0, 10, 5}));
-        EXPECT_EQ(::GetPixel(canvas.dc.get(), 9, 2), body);
-        EXPECT_EQ(::GetPixel(canvas.dc.get(), 11, 2), white);
-        EXPECT_EQ(::GetPixel(canvas.dc.get(), 2, 5), white);
+        const TestCanvas canvas(24, 10, white);  // a client area smaller than the bitmap
+        ASSERT_TRUE(dialog.PaintBitmap(canvas.get(), RECT{0, 0, 10, 5}));
+        EXPECT_EQ(::GetPixel(canvas.get(), 9, 2), body);
+        EXPECT_EQ(::GetPixel(canvas.get(), 11, 2), white);
+        EXPECT_EQ(::GetPixel(canvas.get(), 2, 5), white);
     }
 }
 
@@ -392,15 +376,7 @@ TEST(BitmapDialogTest, CreatingShapingPaintingAndDestroyingLeaksNoGdiObject)
         ::RedrawWindow(host.Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
         Pump();
     };
-    once();  // the first round may create objects the process keeps (fonts, caches)
-    const long freeBefore = FreeGdiSlots();
-    for (int i = 0; i < 1000; ++i) {
-        once();
-        if (::testing::Test::HasFatalFailure()) {
-            return;
-        }
-    }
-    EXPECT_EQ(GdiObjectsLeakedSince(freeBefore), 0);
+    EXPECT_EQ(GdiObjectsLeakedByRounds(1000, once), 0);
 }
 
 }  // namespace

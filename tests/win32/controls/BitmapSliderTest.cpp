@@ -12,7 +12,8 @@
 #include "controls/UniqueHandle.h"
 #include "tests/win32/controls/BitmapFixtures.h"
 #include "tests/win32/controls/ControlsHost.h"
-#include "tests/win32/controls/GdiObjectCount.h"
+#include "tests/win32/controls/GdiLeakRounds.h"
+#include "tests/win32/controls/TestCanvas.h"
 
 namespace {
 
@@ -118,23 +119,13 @@ protected:
 };
 
 // What the slider painted, read back from an off-screen picture (through
-// WM_PRINTCLIENT, the same paint function as WM_PAINT) or from the window itself.
-class Picture {
+// WM_PRINTCLIENT, the same paint function as WM_PAINT).
+class Picture : public TestCanvas {
 public:
-    explicit Picture(HWND slider)
+    explicit Picture(HWND slider) : TestCanvas(100, 20, RGB(255, 255, 255))
     {
-        const CClientDC screen(nullptr);
-        m_bitmap.reset(::CreateCompatibleBitmap(screen.get(), 100, 20));
-        m_previous = ::SelectObject(m_dc.get(), m_bitmap.get());
-        ::SendMessageW(slider, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(m_dc.get()), PRF_CLIENT);
+        ::SendMessageW(slider, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(get()), PRF_CLIENT);
     }
-    ~Picture() { ::SelectObject(m_dc.get(), m_previous); }
-    COLORREF At(int x, int y) const { return ::GetPixel(m_dc.get(), x, y); }
-
-private:
-    UniqueHDC m_dc{::CreateCompatibleDC(nullptr)};
-    UniqueHBitmap m_bitmap;
-    HGDIOBJ m_previous = nullptr;
 };
 
 TEST_F(SliderTest, TrackBitmapsSizeTheControlAndAFailedLoadChangesNothing)
@@ -466,19 +457,7 @@ TEST(BitmapSliderLeakTest, CreatingPaintingDraggingAndDestroyingLeaksNoGdiObject
         EXPECT_EQ(slider.GetSafeHwnd(), nullptr);
         Pump();
     };
-    // The first rounds may create objects the process keeps (Wine's cache of
-    // window DCs grows by a few as child windows come and go).
-    for (int i = 0; i < 20; ++i) {
-        once();
-    }
-    const long freeBefore = FreeGdiSlots();
-    for (int i = 0; i < 1000; ++i) {
-        once();
-        if (::testing::Test::HasFatalFailure()) {
-            return;
-        }
-    }
-    EXPECT_EQ(GdiObjectsLeakedSince(freeBefore), 0);
+    EXPECT_EQ(GdiObjectsLeakedByRounds(1000, once), 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "controls/GdiGuards.h"
 #include "controls/MemoDC.h"
 #include "controls/UniqueHandle.h"
+#include "tests/win32/controls/TestCanvas.h"
 
 namespace {
 
@@ -15,30 +16,13 @@ constexpr COLORREF kBackground = RGB(1, 2, 3);
 
 void Fill(HDC dc, const RECT& rc, COLORREF colour)
 {
-    const COLORREF previous = ::SetBkColor(dc, colour);
-    ::ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &rc, nullptr, 0, nullptr);
-    ::SetBkColor(dc, previous);
+    TestCanvas::FillRect(dc, rc, colour);
 }
 
-// A 40 x 30 white picture to paint into, with its own background colour.
-class Target {
+// A 40 x 30 white picture to paint into, whose background colour is kBackground.
+class Target : public TestCanvas {
 public:
-    Target()
-    {
-        const CClientDC screen(nullptr);
-        m_bitmap.reset(::CreateCompatibleBitmap(screen.get(), 40, 30));
-        m_previous = ::SelectObject(m_dc.get(), m_bitmap.get());
-        Fill(m_dc.get(), RECT{0, 0, 40, 30}, kWhite);
-        ::SetBkColor(m_dc.get(), kBackground);
-    }
-    ~Target() { ::SelectObject(m_dc.get(), m_previous); }
-    HDC get() const { return m_dc.get(); }
-    COLORREF At(int x, int y) const { return ::GetPixel(m_dc.get(), x, y); }
-
-private:
-    UniqueHDC m_dc{::CreateCompatibleDC(nullptr)};
-    UniqueHBitmap m_bitmap;
-    HGDIOBJ m_previous = nullptr;
+    Target() : TestCanvas(40, 30, kWhite) { ::SetBkColor(get(), kBackground); }
 };
 
 TEST(MemoDCTest, PictureReachesTheTargetOnceAtTheEnd)
