@@ -103,13 +103,26 @@ TEST(MemoDCTest, FollowsTheTargetsOriginAndClipBox)
     EXPECT_EQ(target.At(7, 7), kBackground);
 }
 
-TEST(MemoDCTest, NothingToBufferDrawsDirectly)
+TEST(MemoDCTest, NothingToBufferOrARecordingTargetIsDrawnDirectly)
 {
     Target target;
     const RECT empty{10, 10, 10, 20};
-    CMemoDC memo(target.get(), &empty, false);
-    EXPECT_FALSE(memo.Buffered());
-    EXPECT_EQ(memo.get(), target.get());
+    {
+        CMemoDC memo(target.get(), &empty, false);
+        EXPECT_FALSE(memo.Buffered());
+        EXPECT_EQ(memo.get(), target.get());
+    }
+    // A metafile records drawing; a bitmap copied into it would only bloat it.
+    const HDC metafile = ::CreateMetaFileW(nullptr);
+    ASSERT_NE(metafile, nullptr);
+    ASSERT_EQ(::GetDeviceCaps(metafile, TECHNOLOGY), DT_METAFILE);
+    const RECT area{0, 0, 20, 20};
+    {
+        CMemoDC memo(metafile, &area, false);
+        EXPECT_FALSE(memo.Buffered());
+        EXPECT_EQ(memo.get(), metafile);
+    }
+    ::DeleteMetaFile(::CloseMetaFile(metafile));
 }
 
 }  // namespace
