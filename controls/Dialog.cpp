@@ -1,5 +1,7 @@
 #include "controls/Dialog.h"
 
+#include <algorithm>
+
 namespace {
 
 // Messages whose return value goes back directly from the dialog procedure instead
@@ -71,25 +73,41 @@ void CDialog::RunModalLoop()
 {
     MSG msg;
     while (!m_ending) {
-        const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
-        if (got == 0) {
-            // Someone asked the thread to quit: end the dialog and leave the request
-            // for whoever runs the outer loop.
-            ::PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
-        if (got == -1) {
-            break;
-        }
-        if (PreTranslateMessage(&msg)) {
+        if (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                // Someone asked the thread to quit: end the dialog and leave the
+                // request for whoever runs the outer loop.
+                ::PostQuitMessage(static_cast<int>(msg.wParam));
+                break;
+            }
+            DispatchModalMessage(msg);
             continue;
         }
-        if (m_hWnd && ::IsDialogMessageW(m_hWnd, &msg)) {
-            continue;
+        // Nothing queued: sleep until a message or one of the handles arrives.
+        HANDLE handles[MAXIMUM_WAIT_OBJECTS - 1];
+        const DWORD capacity = sizeof(handles) / sizeof(handles[0]);
+        const DWORD count = std::min(GetWaitableHandles(handles, capacity), capacity);
+        const DWORD woke = ::MsgWaitForMultipleObjectsEx(count, handles, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (woke - WAIT_OBJECT_0 < count) {
+            OnWaitableSignalled(handles[woke - WAIT_OBJECT_0]);
+        } else if (woke == WAIT_FAILED) {
+            // A handle that is no longer valid: go on with the messages alone until
+            // the next pass asks again.
+            ::WaitMessage();
         }
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
     }
+}
+
+void CDialog::DispatchModalMessage(MSG& msg)
+{
+    if (PreTranslateMessage(&msg)) {
+        return;
+    }
+    if (m_hWnd && ::IsDialogMessageW(m_hWnd, &msg)) {
+        return;
+    }
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
 }
 
 void CDialog::EndDialog(INT_PTR result) noexcept

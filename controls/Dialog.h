@@ -33,6 +33,12 @@ protected:
     virtual void OnDestroy() {}
     // Return true from the pre-translation to swallow the message.
     virtual bool PreTranslateMessage(MSG*) { return false; }
+    // Kernel objects the modal loop waits on beside the messages: it asks for them
+    // afresh before each wait (at most `capacity`), and when one is signalled calls
+    // OnWaitableSignalled with it, which must deal with it (or the loop wakes at once
+    // again).
+    virtual DWORD GetWaitableHandles(HANDLE* /*handles*/, DWORD /*capacity*/) { return 0; }
+    virtual void OnWaitableSignalled(HANDLE) {}
 
     // One switch per class; returns false for messages the class does not handle.
     // `result` is the message's return value when handled. The base hands
@@ -48,6 +54,7 @@ protected:
 private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void RunModalLoop();
+    void DispatchModalMessage(MSG& msg);
 
     UINT m_templateId;
     bool m_ending = false;

@@ -76,3 +76,4 @@ using UniqueHIcon = UniqueHandle<handle_traits::NullIsInvalid<HICON, ::DestroyIc
 using UniqueHMenu = UniqueHandle<handle_traits::NullIsInvalid<HMENU, ::DestroyMenu>>;
 using UniqueHGlobal = UniqueHandle<handle_traits::NullIsInvalid<HGLOBAL, ::GlobalFree>>;
 using UniqueFontResource = UniqueHandle<handle_traits::NullIsInvalid<HANDLE, ::RemoveFontMemResourceEx>>;
+using UniqueMappedView = UniqueHandle<handle_traits::NullIsInvalid<void*, ::UnmapViewOfFile>>;  // MapViewOfFile

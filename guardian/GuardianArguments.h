@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+// The guardian's file, beside the program's. The start-up's check for a second copy
+// looks for the program's own file name only, so a guardian is never taken for one.
+constexpr wchar_t kGuardianExecutableName[] = L"VantrelZEVOvuZizorevGuard.exe";
+
 struct GuardianArguments {
     uint32_t parentPid = 0;
     uint32_t parentProcess = 0;   // handle values (32-bit on this 32-bit program)

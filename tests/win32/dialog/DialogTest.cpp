@@ -2,8 +2,11 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "controls/Dialog.h"
 #include "tests/win32/dialog/DialogTest.h"
@@ -21,6 +24,7 @@ public:
     std::function<void(ProbeDialog&)> onInit;      // runs inside OnInitDialog
     std::function<bool(const MSG&)> preTranslate;  // true swallows the message
     int destroyCount = 0;
+    int probes = 0;  // kProbeMessage received
 
     HWND Hwnd() const { return m_hWnd; }
     HWND Edit() const { return GetDlgItem(IDC_TEST_EDIT); }
@@ -38,6 +42,7 @@ protected:
     {
         switch (message) {
         case kProbeMessage:
+            ++probes;
             result = 42;
             return true;
         case kDestroyMessage:
@@ -169,6 +174,104 @@ TEST(DialogTest, OwnerIsDisabledWhileTheDialogRuns)
     EXPECT_FALSE(enabledDuring);
     EXPECT_TRUE(::IsWindowEnabled(owner));
     ::DestroyWindow(owner);
+}
+
+// A dialog whose modal loop also waits on one kernel object.
+class WaitingDialog : public ProbeDialog {
+public:
+    HANDLE waitable = nullptr;
+    int asked = 0;  // passes of the loop that asked for the handles
+    std::vector<HANDLE> signalled;
+    std::function<void(WaitingDialog&)> onSignalled;
+
+protected:
+    DWORD GetWaitableHandles(HANDLE* handles, DWORD capacity) override
+    {
+        ++asked;
+        if (waitable == nullptr || capacity == 0) {
+            return 0;
+        }
+        handles[0] = waitable;
+        return 1;
+    }
+    void OnWaitableSignalled(HANDLE handle) override
+    {
+        signalled.push_back(handle);
+        if (onSignalled) onSignalled(*this);
+    }
+};
+
+TEST(DialogTest, ModalLoopWaitsOnHandlesBesideMessages)
+{
+    // Signalled from another thread while nothing is queued: the loop wakes for it.
+    {
+        WaitingDialog dialog;
+        const HANDLE event = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        dialog.waitable = event;
+        std::thread setter([event] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            ::SetEvent(event);
+        });
+        dialog.onSignalled = [](WaitingDialog& d) { d.EndDialog(IDOK); };
+        const ModalRun run = RunModal(dialog);
+        setter.join();
+        EXPECT_FALSE(run.watchdogFired);
+        EXPECT_EQ(run.result, IDOK);
+        EXPECT_EQ(dialog.signalled, std::vector<HANDLE>{event});
+        EXPECT_LE(dialog.asked, 5) << "the loop spun instead of waiting";
+        ::CloseHandle(event);
+    }
+    // Messages go on being handled while the handle waits; once dealt with, the
+    // handle is no longer waited on and the dialog runs on.
+    {
+        WaitingDialog dialog;
+        const HANDLE event = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        dialog.waitable = event;
+        std::thread poster;
+        dialog.onInit = [&](ProbeDialog& d) {
+            const HWND hwnd = d.Hwnd();
+            poster = std::thread([hwnd, event] {
+                for (int i = 0; i < 5; ++i) {
+                    ::PostMessageW(hwnd, kProbeMessage, 0, 0);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+                ::SetEvent(event);
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                ::PostMessageW(hwnd, kProbeMessage, 0, 0);
+                ::PostMessageW(hwnd, WM_COMMAND, IDOK, 0);
+            });
+        };
+        dialog.onSignalled = [](WaitingDialog& d) { d.waitable = nullptr; };
+        const ModalRun run = RunModal(dialog);
+        poster.join();
+        EXPECT_FALSE(run.watchdogFired);
+        EXPECT_EQ(run.result, IDOK);
+        EXPECT_EQ(dialog.probes, 6);
+        EXPECT_EQ(dialog.signalled, std::vector<HANDLE>{event});
+        ::CloseHandle(event);
+    }
+    // A handle that is no longer valid leaves the loop waiting for messages rather
+    // than spinning.
+    {
+        WaitingDialog dialog;
+        const HANDLE event = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        ::CloseHandle(event);
+        dialog.waitable = event;
+        std::thread poster;
+        dialog.onInit = [&](ProbeDialog& d) {
+            const HWND hwnd = d.Hwnd();
+            poster = std::thread([hwnd] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                ::PostMessageW(hwnd, WM_COMMAND, IDOK, 0);
+            });
+        };
+        const ModalRun run = RunModal(dialog);
+        poster.join();
+        EXPECT_FALSE(run.watchdogFired);
+        EXPECT_EQ(run.result, IDOK);
+        EXPECT_TRUE(dialog.signalled.empty());
+        EXPECT_LE(dialog.asked, 10) << "the loop spun on the bad handle";
+    }
 }
 
 }  // namespace
