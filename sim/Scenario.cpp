@@ -232,6 +232,8 @@ void ReadSim(Reader& r, const IniEntry& e, Scenario* s)
         r.Number(e, &s->restartMs, 0.0, 600000.0);
     } else if (e.key == "seed") {
         r.Number(e, &s->seed, 0.0, 9.0e15);
+    } else if (e.key == "journal_pid") {
+        r.Flag(e, &s->journalPid);
     } else {
         r.Warn(e, "unknown key sim." + e.key);
     }

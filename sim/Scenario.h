@@ -85,6 +85,7 @@ struct Scenario {
     double ambient = 25.0;
     int restartMs = 1500;    // how long the device tool's restart takes
     uint64_t seed = 1;
+    bool journalPid = false;  // every journal line ends with the caller's process id
     FaultScenario faults;
     std::vector<CardScenario> cards;
 };

@@ -67,7 +67,15 @@ MachineSession::~MachineSession()
 
 void MachineSession::Journal(const JournalLine& line)
 {
-    AppendToFile(paths_.journal, line.Text() + "\n");
+    if (!GetScenario().journalPid) {
+        AppendToFile(paths_.journal, line.Text() + "\n");
+        return;
+    }
+    // Last on the line: which process made the call (the program, a guardian, a
+    // tool), as Windows numbers processes.
+    JournalLine withCaller = line;
+    withCaller.Add("pid", static_cast<uint32_t>(GetCurrentProcessId()));
+    AppendToFile(paths_.journal, withCaller.Text() + "\n");
 }
 
 }  // namespace sim

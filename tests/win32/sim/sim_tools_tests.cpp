@@ -213,6 +213,34 @@ TEST_F(SimToolsTest, StateToolSetEditsScenarioAndResetPowersOnAfresh)
                                                  "simctl reset status=0"}));
 }
 
+TEST_F(SimToolsTest, JournalNamesTheCallingProcessWhenAsked)
+{
+    // Off by default: the lines stay as they were.
+    WriteScenario("[card0]\nid = 10DE_1B80\n");
+    EXPECT_EQ(Run(L"vantrel-simctl.exe", L"set card0.load=20").exitCode, 0u);
+    EXPECT_EQ(JournalOf("simctl"), (std::vector<std::string>{"simctl set key=card0.load value=20 status=0"}));
+
+    // On: this process's calls and another process's, each with its own id, last.
+    ClearJournal();
+    WriteScenario("[sim]\njournal_pid = 1\n[card0]\nid = 10DE_1B80\n");
+    EXPECT_EQ(Run(L"vantrel-simctl.exe", L"set card0.load=30").exitCode, 0u);
+    const Library nvapi(L"nvapi.dll");
+    ASSERT_TRUE(nvapi);
+    const auto query = nvapi.Get<NvQueryInterfaceFn>(kNvApiQueryInterfaceName);
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ(reinterpret_cast<NvInitializeFn>(query(kNvIdInitialize))(), kNvOk);
+    const std::vector<sim::JournalLine> journal = Journal();
+    ASSERT_GE(journal.size(), 2u);
+    const sim::JournalLine& set = journal.front();
+    const sim::JournalLine& init = journal.back();
+    EXPECT_EQ(set.Call(), "set");
+    EXPECT_EQ(init.Call(), "NvAPI_Initialize");
+    EXPECT_EQ(init.Fields().back(), (std::pair<std::string, std::string>{"pid", std::to_string(GetCurrentProcessId())}));
+    ASSERT_EQ(set.Fields().back().first, "pid");
+    EXPECT_NE(set.Get("pid"), init.Get("pid"));
+    EXPECT_NE(set.Get("pid"), "0");
+}
+
 TEST_F(SimToolsTest, ProcessesChangingTheMachineAtOnceLoseNothing)
 {
     WriteScenario("[card0]\nid = 1002_67DF\n");
