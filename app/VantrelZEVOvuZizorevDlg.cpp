@@ -245,6 +245,9 @@ BOOL CVantrelZEVOvuZizorevDlg::OnInitDialog()
     m_bSpecialCard = (m_strAdapterKey[static_cast<size_t>(m_nSelectedAdapter)] == kSpecialCardKey) ? 1 : 0;
 
     m_gpu.CaptureControllerCurves(*this, m_table);
+    // From here on the program sends fan commands: if it dies without its own RESET,
+    // the guardian hands the fans back.
+    m_guardian.Start(*this, m_table);
 
     m_bFan1Editing = 0;
     m_bFan2Editing = 0;
@@ -269,6 +272,7 @@ void CVantrelZEVOvuZizorevDlg::OnDestroy()
     if (m_bSupported && m_bDriverReady) {
         OnBnClickedReset();
     }
+    m_guardian.SignalCleanExit();
 }
 
 void CVantrelZEVOvuZizorevDlg::OnBnClickedReset()

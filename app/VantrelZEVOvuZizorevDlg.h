@@ -15,6 +15,7 @@
 #include <string>
 
 #include "adapters/SystemQuery.h"
+#include "app/Guardian.h"
 #include "controls/BitmapDialog.h"
 #include "controls/BitmapSlider.h"
 #include "controls/Label.h"
@@ -54,6 +55,15 @@ protected:
 
     // ---- fan control (DlgFanControl.cpp)
     void OnBnClickedReset();
+
+    // ---- guardian (DlgGuardian.cpp; the process itself: Guardian.h)
+    // The message loop waits on the guardian's process beside the messages; one that
+    // ends while the program runs is replaced.
+    DWORD GetWaitableHandles(HANDLE* handles, DWORD capacity) override;
+    void OnWaitableSignalled(HANDLE handle) override;
+    // Started once the controller curves are captured; told of the clean exit after
+    // the RESET of every way out.
+    CGuardian m_guardian;
 
     // ---- the skinned controls, attached by DoDataExchange
     CxSkinButton m_btnMini;
