@@ -390,3 +390,92 @@ class SimCard:
     def simctl(self, *args):
         tool = os.path.join(os.environ["VANTREL_STANDINS"], "vantrel-simctl.exe")
         return wine(tool, *args, env=wine_env(self.env())).stdout.decode(errors="replace")
+
+
+# ---------------------------------------------------------------- processes and the guardian
+
+GUARDIAN_NAME = "VantrelZEVOvuZizorevGuard.exe"
+
+
+def process_tool(*args, check=True):
+    """Runs tests/e2e/ProcessTool.cpp's tool inside Wine."""
+    return wine(os.environ["VANTREL_E2E_PROCESS_TOOL"], *[str(a) for a in args], check=check)
+
+
+def processes():
+    """The prefix's Windows processes as (pid, parent pid, file name)."""
+    out = process_tool("list").stdout.decode(errors="replace")
+    result = []
+    for line in out.splitlines():
+        parts = line.strip().split(None, 2)
+        if len(parts) == 3:
+            result.append((int(parts[0]), int(parts[1]), parts[2]))
+    return result
+
+
+def windows_pid(name=EXE_NAME):
+    """The Windows process id of the one running process of that file name."""
+    found = [pid for pid, _, exe in processes() if exe == name]
+    if len(found) != 1:
+        raise AssertionError("expected one %s, found %r" % (name, found))
+    return found[0]
+
+
+def guardians_of(parent):
+    return [pid for pid, ppid, exe in processes() if exe == GUARDIAN_NAME and ppid == parent]
+
+
+def wait_for_guardian(parent, timeout=10.0, other_than=()):
+    """The pid of a guardian started by `parent` (and not one of `other_than`)."""
+    deadline = time.monotonic() + timeout
+    while True:
+        found = [pid for pid in guardians_of(parent) if pid not in other_than]
+        if found:
+            return found[0]
+        if time.monotonic() > deadline:
+            raise TimeoutError("no guardian of process %d within %.0f s" % (parent, timeout))
+        time.sleep(0.1)
+
+
+def wait_until_gone(pid, timeout=10.0):
+    deadline = time.monotonic() + timeout
+    while any(p == pid for p, _, _ in processes()):
+        if time.monotonic() > deadline:
+            raise TimeoutError("process %d still runs after %.0f s" % (pid, timeout))
+        time.sleep(0.1)
+
+
+def end_abnormally(program, how):
+    """Ends the program without its own RESET: "signal" kills its Wine process from
+    outside, "taskkill" runs `taskkill /f` inside Wine, "crash" makes it run into an
+    access violation. Returns the monotonic time just before."""
+    pid = windows_pid()
+    start = time.monotonic()
+    if how == "signal":
+        program.process.kill()
+    elif how == "taskkill":
+        wine("taskkill", "/f", "/pid", str(pid))
+    elif how == "crash":
+        process_tool("crash", pid)
+    else:
+        raise ValueError(how)
+    return start
+
+
+def journal_pid_scenario(scenario):
+    """The scenario with every journal line naming its calling process."""
+    if "[sim]\n" in scenario:
+        return scenario.replace("[sim]\n", "[sim]\njournal_pid = 1\n", 1)
+    return "[sim]\njournal_pid = 1\n" + scenario
+
+
+def calls_of(sim, pid, since=0, skip=("nvapi_QueryInterface",)):
+    """The journal's calls made by process `pid` (journal_pid scenarios), from line
+    `since` on, as (library, call, fields)."""
+    result = []
+    for line in sim.journal_lines()[since:]:
+        lib, call, *rest = line.split()
+        fields = dict(f.split("=", 1) for f in rest if "=" in f)
+        if fields.get("pid") == str(pid) and call not in skip:
+            result.append((lib, call, fields))
+    return result
