@@ -7,7 +7,7 @@
 #include <string>
 
 #include "adapters/AdapterTable.h"
-#include "app/ControllerState.h"
+#include "fan/ControllerState.h"
 
 // The key of one identifier: the four characters at positions 8, 17, 29 and 33, each
 // clamped to what the identifier holds (a short identifier gives short or empty

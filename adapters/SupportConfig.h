@@ -8,7 +8,7 @@
 
 #include "adapters/AdapterTable.h"
 #include "adapters/IniFile.h"
-#include "app/ControllerState.h"
+#include "fan/ControllerState.h"
 
 // Initialises the back-end of a vendor ("1002", "10DE", ...) and leaves the card's
 // VBIOS identification in AdapterTable::VbiosText; false when the driver library

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "app/VantrelZEVOvuZizorevDlg.h"
+#include "gpu/win32/LibrarySearch.h"
 
 BOOL CVantrelZEVOvuZizorevApp::InitInstance()
 {
@@ -18,6 +19,9 @@ BOOL CVantrelZEVOvuZizorevApp::InitInstance()
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
+    // Before anything can load a library by name. Where this system cannot restrict the
+    // search, the driver libraries still come only from the system folder.
+    RestrictLibrarySearchToSystemFolder();
     CVantrelZEVOvuZizorevApp app;
     app.InitInstance();
     return 0;

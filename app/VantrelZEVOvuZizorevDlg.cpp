@@ -11,6 +11,7 @@
 #include "adapters/Registry.h"
 #include "adapters/SupportConfig.h"
 #include "controls/UniqueHandle.h"
+#include "fan/DutyTables.h"
 #include "msgbox/ShowDisclaimer.h"
 #include "resources/resource.h"
 
@@ -49,9 +50,16 @@ std::wstring ApplicationName()
 
 }  // namespace
 
-CVantrelZEVOvuZizorevDlg::CVantrelZEVOvuZizorevDlg()
-    : CDialog(IDD_VANTREL_DIALOG), m_table(TheAdapterTable())
+CVantrelZEVOvuZizorevDlg::CVantrelZEVOvuZizorevDlg() : CVantrelZEVOvuZizorevDlg(AdapterLister{}) {}
+
+CVantrelZEVOvuZizorevDlg::CVantrelZEVOvuZizorevDlg(AdapterLister listAdapters)
+    : CBitmapDialog(IDD_VANTREL_DIALOG), m_table(TheAdapterTable()), m_listAdapters(std::move(listAdapters))
 {
+    if (!m_listAdapters) {
+        m_listAdapters = [this](std::array<std::wstring, kMaxAdapterSlots>& ids) {
+            m_systemQuery.ListVideoControllerIds(ids);
+        };
+    }
     m_hIcon = static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME),
                                               IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
 }
@@ -73,7 +81,39 @@ bool CVantrelZEVOvuZizorevDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM
     default:
         break;
     }
-    return CDialog::HandleMessage(message, wParam, lParam, result);
+    return CBitmapDialog::HandleMessage(message, wParam, lParam, result);
+}
+
+void CVantrelZEVOvuZizorevDlg::DoDataExchange()
+{
+    struct Attachment {
+        CWnd& control;
+        int id;
+    };
+    const Attachment attachments[] = {
+        {m_btnMini, IDC_BTN_MINI},
+        {m_btnClose, IDC_BTN_CLOSE},
+        {m_btnReset, IDC_BTN_RESET},
+        {m_btnApply, IDC_BTN_APPLY},
+        {m_btnAuto1, IDC_BTN_AUTO1},
+        {m_btnAuto2, IDC_BTN_AUTO2},
+        {m_sliderFan1, IDC_SLIDER_FAN1},
+        {m_sliderFan2, IDC_SLIDER_FAN2},
+        {m_lblMarketName, IDC_LBL_MARKET_NAME},
+        {m_lblGpuTempUnit, IDC_LBL_GPU_TEMP_UNIT},
+        {m_lblBoardTempUnit, IDC_LBL_BOARD_TEMP_UNIT},
+        {m_lblGpuTemp, IDC_LBL_GPU_TEMP},
+        {m_lblBoardTemp, IDC_LBL_BOARD_TEMP},
+        {m_lblDutyLeft, IDC_LBL_DUTY_LEFT},
+        {m_lblDutyRight, IDC_LBL_DUTY_RIGHT},
+        {m_lblDutyCentre, IDC_LBL_DUTY_CENTRE},
+        {m_lblFan2Rpm, IDC_LBL_FAN2_RPM},
+        {m_lblFanStopLeft, IDC_LBL_FANSTOP_LEFT},
+        {m_lblFanStopRight, IDC_LBL_FANSTOP_RIGHT},
+    };
+    for (const Attachment& a : attachments) {
+        a.control.SubclassDlgItem(a.id, m_hWnd);
+    }
 }
 
 void CVantrelZEVOvuZizorevDlg::ReadWindowsVersion()
@@ -148,7 +188,8 @@ void CVantrelZEVOvuZizorevDlg::ShowDriverMessage(const wchar_t* text)
 
 BOOL CVantrelZEVOvuZizorevDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
+    CBitmapDialog::OnInitDialog();
+    DoDataExchange();
 
     ::SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
@@ -172,7 +213,7 @@ BOOL CVantrelZEVOvuZizorevDlg::OnInitDialog()
     m_bSpecialCard = 0;
     m_bSupportFileFound = 0;
 
-    m_systemQuery.ListVideoControllerIds(m_strAdapterKey);
+    m_listAdapters(m_strAdapterKey);
     BuildAdapterKeys(*this, m_table);
 
     const std::wstring workDir = ReadRegistryString(HKEY_LOCAL_MACHINE, kVantrelKey, L"WorkDir", L"");
@@ -214,6 +255,9 @@ BOOL CVantrelZEVOvuZizorevDlg::OnInitDialog()
 
     if (m_bHasDefaultCurve) {
         m_gpu.ApplyDefaultFanSettings(*this, m_table, [this] { ::KillTimer(m_hWnd, kSmartFanTimer); });
+    }
+    if (m_bHasSmartCurves) {
+        BuildDutyTables(*this, m_table);
     }
     return TRUE;
 }

@@ -1,18 +1,37 @@
 #pragma once
-// The main dialog: owns the controller state and runs the start-up decisions.
+// The main dialog: owns the controller state, the skinned controls and the back-ends
+// for the whole run. Its member functions live in one file per concern:
+//   VantrelZEVOvuZizorevDlg.cpp  construction, start-up, message dispatch
+//   DlgWindowSetUp.cpp           the window set-up (skin, layout, fonts, first values)
+//   DlgPainting.cpp              painting and control colours
+//   DlgFanControl.cpp            monitoring, manual control, smart fan, APPLY and RESET
+//   DlgWindowCommands.cpp        MINI, tray, CLOSE, Esc, session end, sleep and resume
 
 #include <windows.h>
 
+#include <array>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "adapters/SystemQuery.h"
-#include "app/ControllerState.h"
-#include "controls/Dialog.h"
+#include "controls/BitmapDialog.h"
+#include "controls/BitmapSlider.h"
+#include "controls/Label.h"
+#include "controls/MyAppTrayIcon.h"
+#include "controls/SkinButton.h"
+#include "controls/UniqueHandle.h"
+#include "fan/ControllerState.h"
 #include "gpu/win32/Win32GpuBackend.h"
 
-class CVantrelZEVOvuZizorevDlg : public CDialog, public ControllerState {
+// Gives the raw device identifiers of the graphics adapters in enumeration order.
+// The program asks WMI; tests give their own list.
+using AdapterLister = std::function<void(std::array<std::wstring, kMaxAdapterSlots>&)>;
+
+class CVantrelZEVOvuZizorevDlg : public CBitmapDialog, public ControllerState {
 public:
     CVantrelZEVOvuZizorevDlg();
+    explicit CVantrelZEVOvuZizorevDlg(AdapterLister listAdapters);
     ~CVantrelZEVOvuZizorevDlg() override;
 
 protected:
@@ -20,24 +39,55 @@ protected:
     void OnDestroy() override;
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
-private:
+    // ---- start-up (VantrelZEVOvuZizorevDlg.cpp)
+    // Attaches the control objects to the template's controls.
+    void DoDataExchange();
     void CloseOtherInstance(const wchar_t* executableName);
     void ClearReadouts();
     void ShowDisclaimer();
     void ReadWindowsVersion();
     bool InitDriverLibrary();
     bool InitBackendForVendor(const std::wstring& vendorId);
-
-    void OnBnClickedReset();
-
     void ShowApplicationMessage(const wchar_t* text);
     void ShowDriverMessage(const wchar_t* text);
-
     HICON OnQueryDragIcon() const { return m_hIcon; }
+
+    // ---- fan control (DlgFanControl.cpp)
+    void OnBnClickedReset();
+
+    // ---- the skinned controls, attached by DoDataExchange
+    CxSkinButton m_btnMini;
+    CxSkinButton m_btnClose;
+    CxSkinButton m_btnReset;
+    CxSkinButton m_btnApply;
+    CxSkinButton m_btnAuto1;
+    CxSkinButton m_btnAuto2;
+    CBitmapSlider m_sliderFan1;
+    CBitmapSlider m_sliderFan2;
+    CLabel m_lblMarketName;
+    CLabel m_lblGpuTempUnit;
+    CLabel m_lblBoardTempUnit;
+    CLabel m_lblGpuTemp;
+    CLabel m_lblBoardTemp;
+    CLabel m_lblDutyLeft;
+    CLabel m_lblDutyRight;
+    CLabel m_lblDutyCentre;
+    CLabel m_lblFan2Rpm;
+    CLabel m_lblFanStopLeft;
+    CLabel m_lblFanStopRight;
+    // The zones, edit boxes and check boxes keep their own window classes; they are
+    // reached through GetDlgItem.
 
     AdapterTable& m_table;
     RECT m_rcWindow{};
+    UniqueHBrush m_brush;           // black background of the edit boxes
+    HANDLE m_hFontResource = nullptr;  // the embedded font; kept until the process ends
+    HWND m_toolTip = nullptr;       // destroyed with the dialog
+    std::unique_ptr<CMyAppTrayIcon> m_pTrayIcon;
+    DWORD m_nAppliedDpi = 0;
+    DWORD m_nUseDpiScaling = 0;
     CSystemQuery m_systemQuery;
+    AdapterLister m_listAdapters;
     Win32GpuBackend m_gpu;  // both vendors' back-end state; only the configured one is filled
     HICON m_hIcon = nullptr;
 };

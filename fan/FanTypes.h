@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // Four temperature/duty points of a smart-fan curve. Fan 1's duties are percent,
@@ -18,3 +19,7 @@ struct ControllerCurve {
 
 // Duty by GPU temperature 0..99 °C.
 using DutyTable = std::array<int32_t, 100>;
+
+// Fan 1 is driven through the driver's own fan functions (percent), fan 2 through
+// the board's fan controller (0..255).
+enum class Fan : size_t { One = 0, Two = 1 };

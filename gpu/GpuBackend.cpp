@@ -4,6 +4,7 @@
 
 #include "adapters/TextHelpers.h"
 #include "gpu/fancontroller/ControllerRegisters.h"
+#include "gpu/fancontroller/DutyConversion.h"
 #include "gpu/nvidia/NvDutyTranslation.h"
 
 namespace {
@@ -111,18 +112,24 @@ std::wstring GpuBackend::ReadGpuTemperatureText(const AdapterTable& table, int32
     return std::wstring();
 }
 
-int32_t GpuBackend::ReadTargetTemperature(const AdapterTable& table, int32_t k)
+std::optional<int32_t> GpuBackend::ReadTargetTemperature(const AdapterTable& table, int32_t k)
 {
     if (IsAmd(table)) {
         const GpuTarget target = BackendTarget(table, k);
-        return target.valid ? amd_.ReadGpuTemperatureValue(target.adlAdapterIndex) : 0;
+        if (!target.valid) {
+            return std::nullopt;
+        }
+        return amd_.ReadGpuTemperatureValue(target.adlAdapterIndex);
     }
     if (IsNvidia(table)) {
-        // An empty (failed) reading counts as 0; a sensor below zero keeps its sign,
-        // as the AMD reading does.
-        return LenientToInt(nvidia_.ReadGpuTemperatureText(k));
+        // A sensor below zero keeps its sign, as the AMD reading does.
+        const std::wstring text = nvidia_.ReadGpuTemperatureText(k);
+        if (text.empty()) {
+            return std::nullopt;
+        }
+        return LenientToInt(text);
     }
-    return 0;
+    return std::nullopt;
 }
 
 std::wstring GpuBackend::ReadFan1DutyText(const AdapterTable& table)
@@ -151,10 +158,11 @@ int32_t GpuBackend::SetFan1Duty(const AdapterTable& table, const GpuTarget& targ
     if (!target.valid) {
         return 0;
     }
+    const int32_t accepted = ClampFan1Percent(percent);
     if (IsAmd(table)) {
-        amd_.SetFan1Duty(target.adlAdapterIndex, percent);
+        amd_.SetFan1Duty(target.adlAdapterIndex, accepted);
     } else if (IsNvidia(table)) {
-        return nvidia_.SetFan1Duty(target.nvGpu, percent);
+        return nvidia_.SetFan1Duty(target.nvGpu, accepted);
     }
     return 0;
 }
@@ -200,6 +208,11 @@ int32_t GpuBackend::WriteControllerByte(const AdapterTable& table, const GpuTarg
     return 0;
 }
 
+int32_t GpuBackend::WriteFan2Duty(const AdapterTable& table, const GpuTarget& target, int32_t duty)
+{
+    return WriteControllerByte(table, target, kRegFan2Duty, ClampControllerByte(duty));
+}
+
 ControllerCurve GpuBackend::ReadCurve(const AdapterTable& table, const GpuTarget& target)
 {
     ControllerCurve curve;
@@ -216,11 +229,11 @@ void GpuBackend::WriteCurve(const AdapterTable& table, const GpuTarget& target, 
 {
     for (uint8_t i = 0; i < 4; ++i) {
         WriteControllerByte(table, target, static_cast<uint8_t>(kRegCurveTemperature0 + i),
-                            static_cast<uint8_t>(curve.temperature[i] & 0xFF));
+                            ClampControllerByte(curve.temperature[i]));
     }
     for (uint8_t i = 0; i < 4; ++i) {
         WriteControllerByte(table, target, static_cast<uint8_t>(kRegCurveDuty0 + i),
-                            static_cast<uint8_t>(curve.duty[i] & 0xFF));
+                            ClampControllerByte(curve.duty[i]));
     }
 }
 
@@ -276,12 +289,12 @@ void GpuBackend::SetFan2AutomaticOnTargets(const ControllerState& state, const A
     }
 }
 
-void GpuBackend::SetFan2ManualOnTargets(const ControllerState& state, const AdapterTable& table, uint8_t duty)
+void GpuBackend::SetFan2ManualOnTargets(const ControllerState& state, const AdapterTable& table, int32_t duty)
 {
     for (int32_t k = 0; k < state.m_nBackendAdapterCount; ++k) {
         const GpuTarget target = BackendTarget(table, k);
         WriteControllerByte(table, target, kRegFan2Mode, kFan2ModeManual);
-        WriteControllerByte(table, target, kRegFan2Duty, duty);
+        WriteFan2Duty(table, target, duty);
     }
 }
 

@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "adapters/AdapterTable.h"
-#include "app/ControllerState.h"
+#include "fan/ControllerState.h"
 #include "gpu/DriverLoader.h"
 #include "gpu/amd/AmdBackend.h"
 #include "gpu/nvidia/NvidiaBackend.h"
@@ -50,8 +51,9 @@ public:
 
     // AMD ignores gpuIndex and reads the active adapter.
     std::wstring ReadGpuTemperatureText(const AdapterTable& table, int32_t gpuIndex);
-    // Whole degrees of back-end target k for the smart fan; 0 when it cannot be read.
-    int32_t ReadTargetTemperature(const AdapterTable& table, int32_t k);
+    // Whole degrees of back-end target k for the smart fan; nothing when the driver
+    // gives no reading (a failed read must not pass for 0 °C).
+    std::optional<int32_t> ReadTargetTemperature(const AdapterTable& table, int32_t k);
     std::wstring ReadFan1DutyText(const AdapterTable& table);
     // For the window set-up on NVIDIA: the first GPU's cooler level and policy.
     NvCoolerReading ReadCoolerSettings();
@@ -60,17 +62,21 @@ public:
 
     // NVIDIA writes return the driver's status (also kept in lastNvStatus); AMD ones
     // and skipped calls return 0.
+    // `percent` is held within 0..100 before it reaches the driver.
     int32_t SetFan1Duty(const AdapterTable& table, const GpuTarget& target, int32_t percent);
     int32_t SetFan1Automatic(const AdapterTable& table, const GpuTarget& target);
     uint8_t ReadControllerByte(const AdapterTable& table, const GpuTarget& target, uint8_t reg);
     int32_t WriteControllerByte(const AdapterTable& table, const GpuTarget& target, uint8_t reg,
                                 uint8_t value);
+    // Fan 2's duty register, with `duty` held within 0..255 (never cut to its low byte).
+    int32_t WriteFan2Duty(const AdapterTable& table, const GpuTarget& target, int32_t duty);
 
     // Reads every supported slot's controller curve into state.m_savedCurve.
     void CaptureControllerCurves(ControllerState& state, const AdapterTable& table);
     // Start-up: fan 1 to automatic on every target, stops the smart-fan timer (through
     // the callback) when smart curves exist, then programs each supported slot's
-    // m_defaultCurve into its target's controller. Fan 2's mode is left alone.
+    // m_defaultCurve into its target's controller, each value held within 0..255. Fan
+    // 2's mode is left alone.
     void ApplyDefaultFanSettings(ControllerState& state, const AdapterTable& table,
                                  const std::function<void()>& stopSmartFanTimer);
 
@@ -83,8 +89,8 @@ public:
     // settle for 100 ms (through `sleepMs`) after its write.
     void SetFan2AutomaticOnTargets(const ControllerState& state, const AdapterTable& table,
                                    const std::function<void(uint32_t)>& sleepMs);
-    // Fan 2 of every target to the fixed duty `duty` (0..255).
-    void SetFan2ManualOnTargets(const ControllerState& state, const AdapterTable& table, uint8_t duty);
+    // Fan 2 of every target to the fixed duty `duty`, held within 0..255.
+    void SetFan2ManualOnTargets(const ControllerState& state, const AdapterTable& table, int32_t duty);
     // Hands the fans back as found: fan 1 of every target to the driver, each supported
     // slot's m_savedCurve into its target's controller, then fan 2 of every target to
     // its curve.

@@ -11,6 +11,8 @@ cd "$root"
 bash scripts/setup.sh
 VANTREL_BUILD_WHAT=win32 . scripts/build.sh
 bash scripts/wine-prefix.sh "$build/win32/wineprefix"
+# The simulated card's libraries go where a graphics driver puts them.
+bash scripts/driver-libraries.sh install "$build/win32/wineprefix" "$build/win32/standins"
 
 export VANTREL_WINEPREFIX="$build/win32/wineprefix"
 export VANTREL_STANDINS="$build/win32/standins"

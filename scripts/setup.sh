@@ -10,6 +10,7 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick
   cmake ninja-build googletest g++ python3
   clang libclang-rt-14-dev
+  librsvg2-bin python3-fontforge fonts-inter fonts-dejavu-core
 )
 
 missing=()

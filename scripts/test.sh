@@ -24,6 +24,7 @@ run_ctest() {  # name, dir, extra args...
 run_ctest native "$build/native" -j"$(nproc)"
 
 bash scripts/wine-prefix.sh "$build/win32/wineprefix" || exit 1
+bash scripts/driver-libraries.sh install "$build/win32/wineprefix" "$build/win32/standins" || exit 1
 . scripts/xvfb.sh
 xvfb_start || exit 1
 export VANTREL_WINEPREFIX="$build/win32/wineprefix"

@@ -1,6 +1,6 @@
-# Sourced by the scripts that run Windows binaries. Expects VANTREL_WINEPREFIX
-# (the private prefix inside the build tree) and, optionally, VANTREL_STANDINS
-# (the folder of the simulated driver libraries and device tools).
+# Sourced by the scripts that run Windows binaries. Expects VANTREL_WINEPREFIX (the
+# private prefix inside the build tree). The simulated card's driver libraries are in
+# that prefix's system folder (scripts/driver-libraries.sh), not on a search path.
 # Never falls back to ~/.wine: a missing prefix variable is an error.
 : "${VANTREL_WINEPREFIX:?VANTREL_WINEPREFIX must name the private Wine prefix}"
 # Wine insists on an absolute prefix path.
@@ -14,6 +14,3 @@ export WINEARCH=win32
 # The stand-ins must win over any builtin of the same name in a newer Wine.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d;nvapi,atiadlxx,atiadlxy=n"
 export WINEDEBUG="${WINEDEBUG--all}"
-if [ -n "${VANTREL_STANDINS:-}" ] && [ -z "${WINEPATH+set}" ]; then
-  export WINEPATH="Z:${VANTREL_STANDINS//\//\\}"
-fi

@@ -2,23 +2,24 @@
 
 #include <climits>
 #include <cstdlib>
-#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
 
 #include "gpu/fancontroller/ControllerRegisters.h"
 
 namespace {
 
-struct FreeBlock {
-    void operator()(void* block) const { std::free(block); }
-};
-
-// Blocks the library obtained through AdlAllocate. The library may keep using them
-// (it can hand the same CrossFire list out again), so they are released only when
-// the process ends.
-std::vector<std::unique_ptr<void, FreeBlock>>& AllocatedBlocks()
+// Blocks the library obtained through AdlAllocate are never given back. The
+// library is never unloaded and may use them until the process has ended (it can
+// hand the same CrossFire list out again, and it runs its own detach code after
+// every static destructor of the program), so freeing them at exit would pull
+// memory from under it. They stay listed so that a leak checker sees them held,
+// not lost; the list is created once and deliberately never destroyed.
+std::vector<void*>& HandedOutBlocks()
 {
-    static std::vector<std::unique_ptr<void, FreeBlock>> blocks;
-    return blocks;
+    static auto* const blocks = new std::vector<void*>();
+    return *blocks;
 }
 
 std::wstring WidenUpToZero(const char* text, size_t capacity)
@@ -64,7 +65,12 @@ void* VANTREL_ADL_CALLBACK AdlAllocate(int32_t byteCount)
     }
     void* block = std::malloc(byteCount == 0 ? 1 : static_cast<size_t>(byteCount));
     if (block != nullptr) {
-        AllocatedBlocks().emplace_back(block);
+        // Called from the library's code: no exception may unwind through it. A
+        // block the list could not take is still the library's, merely unlisted.
+        try {
+            HandedOutBlocks().push_back(block);
+        } catch (const std::bad_alloc&) {
+        }
     }
     return block;
 }
@@ -182,16 +188,18 @@ std::wstring AmdBackend::ReadGpuTemperatureText()
     return std::to_wstring(temperature.iTemperature / 1000);
 }
 
-int32_t AmdBackend::ReadGpuTemperatureValue(int32_t adapterIndex)
+std::optional<int32_t> AmdBackend::ReadGpuTemperatureValue(int32_t adapterIndex)
 {
     auto temperatureGet = Resolve<AdlOverdrive5TemperatureGetFn>(kAdlOverdrive5TemperatureGet);
     if (!temperatureGet) {
-        return 0;
+        return std::nullopt;
     }
-    // A fresh record per call: a failing adapter reads 0, never another adapter's value.
+    // A fresh record per call, so no other adapter's value can stand in for this one.
     AdlTemperatureRecord temperature{};
     temperature.iSize = sizeof(AdlTemperatureRecord);
-    temperatureGet(adapterIndex, 0, &temperature);
+    if (temperatureGet(adapterIndex, 0, &temperature) != kAdlOk) {
+        return std::nullopt;
+    }
     return temperature.iTemperature / 1000;
 }
 

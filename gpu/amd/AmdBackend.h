@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,8 @@ public:
 
     // Temperature of the active adapter in whole degrees, empty on failure.
     std::wstring ReadGpuTemperatureText();
-    // Whole degrees of the given adapter; 0 when the reading fails.
-    int32_t ReadGpuTemperatureValue(int32_t adapterIndex);
+    // Whole degrees of the given adapter; nothing when the reading fails.
+    std::optional<int32_t> ReadGpuTemperatureValue(int32_t adapterIndex);
     // Fan 1 of the active adapter in percent ("0" when the driver leaves it unset);
     // empty when the fan functions are missing.
     std::wstring ReadFan1DutyText();
@@ -74,5 +75,5 @@ private:
 };
 
 // The allocator handed to the library: blocks from the general-purpose allocator,
-// kept until the process ends (the library may use them for the whole run).
+// never freed (the library may use them until the process has ended).
 void* VANTREL_ADL_CALLBACK AdlAllocate(int32_t byteCount);

@@ -2,9 +2,10 @@
 #include <cstdint>
 
 // Percent to the fan controller's duty units 0..255: each step held in single
-// precision, then truncated. Not clamped to 0..255: 120 % gives 306, and writers keep
-// the low byte. Only a result beyond the 32-bit range (a percent near a billion) is
-// held at the range's ends, where the plain conversion would be undefined.
+// precision, then truncated. Not clamped here: 120 % gives 306, which the writers
+// hold at 255 (ClampControllerByte). Only a result beyond the 32-bit range (a
+// percent near a billion) is held at the range's ends, where the plain conversion
+// would be undefined.
 inline int32_t PercentToDutyByte(int32_t percent)
 {
     const float fraction = static_cast<float>(percent) / 100.0f;
@@ -17,6 +18,21 @@ inline int32_t PercentToDutyByte(int32_t percent)
         return -static_cast<int32_t>(kLimit);
     }
     return static_cast<int32_t>(scaled);
+}
+
+// What a fan-controller register accepts. A duty above the range is held at full
+// speed rather than cut to its low byte: 306 (a 120 % curve point) would otherwise
+// become 50, a slower fan at the hottest point. Curve temperatures are held the same
+// way, so 300 °C never becomes 44 °C.
+inline uint8_t ClampControllerByte(int32_t value)
+{
+    return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
+}
+
+// What the driver's fan-1 functions accept, in percent.
+inline int32_t ClampFan1Percent(int32_t percent)
+{
+    return percent < 0 ? 0 : percent > 100 ? 100 : percent;
 }
 
 // Duty units 0..255 back to percent, in single precision: 127 gives 49.8 (shown

@@ -21,6 +21,17 @@ bool IsRestartableDeviceId(const std::wstring& deviceId) {
     return true;
 }
 
+bool IsAbsoluteWorkDir(const std::wstring& workDir) {
+    if (workDir.size() < 3) return false;
+    auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+    const wchar_t first = workDir[0];
+    const bool letter = (first >= L'A' && first <= L'Z') || (first >= L'a' && first <= L'z');
+    const bool driveRoot = letter && workDir[1] == L':' && separator(workDir[2]);
+    // "\\server\share", and the "\\?\" and "\\.\" forms.
+    const bool unc = separator(first) && separator(workDir[1]) && !separator(workDir[2]);
+    return driveRoot || unc;
+}
+
 std::wstring DeviceToolPath(const std::wstring& workDir, bool runningUnderWow64) {
     return workDir + (runningUnderWow64 ? L"\\devcon64.exe" : L"\\devcon86.exe");
 }
@@ -41,6 +52,10 @@ bool RestartDisplayDevice(const std::wstring& deviceId, const std::wstring& prog
     if (!IsRestartableDeviceId(deviceId)) return false;
     const std::wstring parameters = DeviceRestartParameters(deviceId);
     const std::wstring workDir = ReadRegistryString(HKEY_LOCAL_MACHINE, programKeyPath, kWorkDirValueName, L"");
+    // The tool runs with administrator rights. A path that is not absolute would be
+    // resolved against the current directory or drive, which an ordinary user may be
+    // able to write to; only the folder the installation put in place will do.
+    if (!IsAbsoluteWorkDir(workDir)) return false;
     const std::wstring file = DeviceToolPath(workDir, IsRunningUnderWow64());
 
     SHELLEXECUTEINFOW info{};

@@ -32,6 +32,11 @@ std::wstring DeviceRestartParameters(const std::wstring& deviceId);
 // would make the pattern match every device) is never handed to the tool.
 bool IsRestartableDeviceId(const std::wstring& deviceId);
 
+// True for a work directory given as an absolute path: a drive letter with its root
+// ("C:\Program Files\...") or a UNC path ("\\server\share\..."). Empty, relative
+// ("tools"), drive-relative ("C:tools") and root-relative ("\tools") paths are not.
+bool IsAbsoluteWorkDir(const std::wstring& workDir);
+
 // The device tool in workDir: "devcon64.exe" for a 32-bit process on 64-bit Windows,
 // otherwise "devcon86.exe".
 std::wstring DeviceToolPath(const std::wstring& workDir, bool runningUnderWow64);
@@ -42,7 +47,8 @@ bool IsRunningUnderWow64();
 // Runs the work directory's device tool, hidden, to restart the display device with the
 // given PCI device id, and waits for it to end without a time limit. The work directory
 // is "WorkDir" of HKLM\programKeyPath. Returns false, at once and without any message,
-// when the tool could not be started (no work directory, no tool, bad device id).
+// when the tool could not be started (no work directory, one that is not an absolute
+// path, no tool, bad device id).
 bool RestartDisplayDevice(const std::wstring& deviceId, const std::wstring& programKeyPath = kProgramKeyPath);
 
 struct DisplayRefreshOutcome {

@@ -2,9 +2,16 @@
 
 #include <windows.h>
 
+#include <cstring>
+#include <string>
+
+#include "gpu/win32/LibrarySearch.h"
+
 DriverModule Win32DriverLoader::LoadLibraryByName(const char* fileName)
 {
-    return LoadLibraryA(fileName);
+    // The names are fixed ASCII file names.
+    const std::wstring name(fileName, fileName + std::strlen(fileName));
+    return LoadLibraryExW(name.c_str(), nullptr, kDriverLibrarySearch);
 }
 
 DriverModule Win32DriverLoader::FindLoadedLibrary(const char* fileName)

@@ -1,6 +1,7 @@
 #pragma once
-// The system loader behind DriverLibraryLoader. Libraries are never unloaded: the
-// back-ends keep calling into them until the process ends.
+// The system loader behind DriverLibraryLoader. Libraries are loaded from the system
+// folder only (LibrarySearch.h says why) and never unloaded: the back-ends keep calling
+// into them until the process ends.
 
 #include "gpu/DriverLoader.h"
 

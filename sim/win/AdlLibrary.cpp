@@ -90,6 +90,20 @@ bool Restarting(MachineSession& session, size_t card)
     return session.Sim().Restarting(card, session.Now());
 }
 
+// The fan-speed value record as the program fills it: size 0 (not the record's
+// 16 bytes) and the speed in percent. Either value wrong means the program's
+// record no longer matches what the driver expects.
+int32_t CheckFanSpeedValue(JournalLine& line, const AdlFanSpeedValueRecord& value)
+{
+    if (value.iSize != 0) {
+        return Finish(line, kAdlErrInvalidParamSize, "bad-size");
+    }
+    if (value.iSpeedType != kAdlFanSpeedTypePercent) {
+        return Finish(line, kAdlErrInvalidParam, "bad-argument");
+    }
+    return kAdlOk;
+}
+
 // The display library reports PCI vendor 0x1002 as the number 1002.
 int32_t ReportedVendorId(uint16_t vendor)
 {
@@ -120,6 +134,11 @@ __declspec(dllexport) int32_t VANTREL_ADL_CALL ADL_Main_Control_Create(AdlMainMe
         line.Add("callback", callback ? "set" : "null").Add("connected", connectedAdaptersOnly);
         if (!callback) {
             return Finish(line, kAdlErrNullPointer, "null-pointer");
+        }
+        // The program asks for connected adapters only; anything else would list
+        // adapters it never meant to see.
+        if (connectedAdaptersOnly != 1) {
+            return Finish(line, kAdlErrInvalidParam, "bad-argument");
         }
         g_context.created = true;
         g_context.allocate = callback;
@@ -173,8 +192,10 @@ __declspec(dllexport) int32_t VANTREL_ADL_CALL ADL_Adapter_AdapterInfo_Get(AdlAd
         if (!buffer) {
             return Finish(line, kAdlErrNullPointer, "null-pointer");
         }
+        // Exactly one record per adapter: a longer buffer means the caller's record
+        // size or count is not the library's.
         const std::vector<LogicalAdapter> adapters = LogicalAdapters(session);
-        if (byteLength < 0 || static_cast<size_t>(byteLength) < adapters.size() * sizeof(AdlAdapterInfoRecord)) {
+        if (byteLength < 0 || static_cast<size_t>(byteLength) != adapters.size() * sizeof(AdlAdapterInfoRecord)) {
             return Finish(line, kAdlErrInvalidParamSize, "bad-size");
         }
         for (size_t i = 0; i < adapters.size(); ++i) {
@@ -377,20 +398,14 @@ __declspec(dllexport) int32_t VANTREL_ADL_CALL ADL_Overdrive5_FanSpeed_Get(int32
             return Finish(line, kAdlErrNullPointer, "null-pointer");
         }
         line.Add("size", value->iSize).Add("type", value->iSpeedType);
-        // The program sends size 0; the full size is accepted too.
-        if (value->iSize != 0 && value->iSize != static_cast<int32_t>(sizeof(AdlFanSpeedValueRecord))) {
-            return Finish(line, kAdlErrInvalidParamSize, "bad-size");
+        const int32_t refused = CheckFanSpeedValue(line, *value);
+        if (refused != kAdlOk) {
+            return refused;
         }
         if (Restarting(session, card)) {
             return Finish(line, kAdlError, "restarting");
         }
-        if (value->iSpeedType == kAdlFanSpeedTypePercent) {
-            value->iFanSpeed = session.Sim().Fan1Percent(card);
-        } else if (value->iSpeedType == 2) {  // rpm
-            value->iFanSpeed = static_cast<int32_t>(std::lround(session.Sim().Fan1Rpm(card)));
-        } else {
-            return Finish(line, kAdlErrInvalidParam, "bad-argument");
-        }
+        value->iFanSpeed = session.Sim().Fan1Percent(card);
         Finish(line, kAdlOk);
         line.Add("speed", value->iFanSpeed);
         return kAdlOk;
@@ -414,22 +429,18 @@ __declspec(dllexport) int32_t VANTREL_ADL_CALL ADL_Overdrive5_FanSpeed_Set(int32
             .Add("type", value->iSpeedType)
             .Add("speed", value->iFanSpeed)
             .Add("flags", value->iFlags);
-        if (value->iSize != 0 && value->iSize != static_cast<int32_t>(sizeof(AdlFanSpeedValueRecord))) {
-            return Finish(line, kAdlErrInvalidParamSize, "bad-size");
+        const int32_t refused = CheckFanSpeedValue(line, *value);
+        if (refused != kAdlOk) {
+            return refused;
         }
-        const sim::CardScenario& cfg = session.Sim().Config(card);
-        int percent = 0;
-        if (value->iSpeedType == kAdlFanSpeedTypePercent && value->iFanSpeed >= 0 && value->iFanSpeed <= 100) {
-            percent = value->iFanSpeed;
-        } else if (value->iSpeedType == 2 && value->iFanSpeed >= 0 && value->iFanSpeed <= cfg.fan1.maxRpm) {
-            percent = static_cast<int>(std::lround(value->iFanSpeed * 100.0 / cfg.fan1.maxRpm));
-        } else {
+        // A set speed is a user-defined one; the program never sends another kind.
+        if (value->iFlags != kAdlFanSpeedFlagUserDefined || value->iFanSpeed < 0 || value->iFanSpeed > 100) {
             return Finish(line, kAdlErrInvalidParam, "bad-argument");
         }
         if (Restarting(session, card)) {
             return Finish(line, kAdlError, "restarting");
         }
-        session.Sim().SetFan1Percent(card, percent);
+        session.Sim().SetFan1Percent(card, value->iFanSpeed);
         return Finish(line, kAdlOk);
     });
 }
@@ -477,7 +488,7 @@ __declspec(dllexport) int32_t VANTREL_ADL_CALL ADL_Display_WriteAndReadI2C(int32
         if (t.iSize != kAdlI2cRecordSize) {
             return Finish(line, kAdlErrInvalidParamSize, "bad-size");
         }
-        if ((!read && !write) || t.iDataSize != 1 || t.iOffset < 0 || t.iOffset > 0xFF) {
+        if ((!read && !write) || t.iSpeed != kAdlI2cSpeed || t.iDataSize != 1 || t.iOffset < 0 || t.iOffset > 0xFF) {
             return Finish(line, kAdlErrInvalidParam, "bad-argument");
         }
         if (!t.pcData) {

@@ -27,6 +27,9 @@ constexpr uintptr_t kGpuHandleBase = 0x4E560000;
 constexpr uintptr_t kGpuHandleStep = 0x100;
 constexpr uintptr_t kDisplayHandleBase = 0x4E5D0000;
 
+// The thermal-settings sensor index that asks for every sensor at once.
+constexpr uint32_t kThermalSensorAll = 15;
+
 NvPhysicalGpuHandle GpuHandle(size_t position)
 {
     return reinterpret_cast<NvPhysicalGpuHandle>(kGpuHandleBase + kGpuHandleStep * (position + 1));
@@ -227,7 +230,9 @@ int32_t VANTREL_NVAPI_CALL GetThermalSettings(NvPhysicalGpuHandle gpu, uint32_t 
         if (!CheckVersion(line, &settings->version, kNvThermalSettingsVersion)) {
             return Finish(line, kNvIncompatibleStructVersion, "bad-version");
         }
-        if (sensorIndex != 0 && sensorIndex != 15) {
+        // The program reads sensor 0; 15 (all sensors) is kept because the real
+        // driver takes it too, and the journal shows which one came.
+        if (sensorIndex != 0 && sensorIndex != kThermalSensorAll) {
             return Finish(line, kNvInvalidArgument, "bad-index");
         }
         if (Restarting(session, card)) {
@@ -262,7 +267,9 @@ int32_t VANTREL_NVAPI_CALL GetCoolerSettings(NvPhysicalGpuHandle gpu, uint32_t c
         if (!CheckVersion(line, &settings->version, kNvCoolerSettingsVersion)) {
             return Finish(line, kNvIncompatibleStructVersion, "bad-version");
         }
-        if (coolerIndex != 0 && coolerIndex != kNvCoolerLevelsCoolerArgument) {
+        // The settings are read for cooler 0 and the levels set for cooler 7: each
+        // call takes only its own, so swapping them cannot pass unnoticed.
+        if (coolerIndex != 0) {
             return Finish(line, kNvInvalidArgument, "bad-index");
         }
         if (Restarting(session, card)) {
@@ -306,11 +313,12 @@ int32_t VANTREL_NVAPI_CALL SetCoolerLevels(NvPhysicalGpuHandle gpu, uint32_t coo
         }
         const NvCoolerLevel first = levels->cooler[0];
         line.Add("level", first.level).Add("policy", first.policy);
-        if (coolerIndex != 0 && coolerIndex != kNvCoolerLevelsCoolerArgument) {
+        if (coolerIndex != kNvCoolerLevelsCoolerArgument) {
             return Finish(line, kNvInvalidArgument, "bad-index");
         }
+        // Handing the fan back carries level 0; a level with it is a mixed-up record.
         const bool manual = first.policy == kNvCoolerPolicyManual && first.level <= 100;
-        const bool automatic = first.policy == kNvCoolerPolicyAuto;
+        const bool automatic = first.policy == kNvCoolerPolicyAuto && first.level == 0;
         if (!manual && !automatic) {
             return Finish(line, kNvInvalidArgument, "bad-argument");
         }
@@ -341,7 +349,8 @@ int32_t Transfer(const char* name, bool write, NvPhysicalGpuHandle gpu, NvI2cRec
             return Finish(line, kNvIncompatibleStructVersion, "bad-version");
         }
         const NvI2cRecord& t = *transfer;
-        line.Add("ddc", t.isDdcPort)
+        line.Add("mask", t.displayMask)
+            .Add("ddc", t.isDdcPort)
             .AddHex("address", t.deviceAddress)
             .Add("port", t.portId)
             .Add("portset", t.isPortIdSet)
@@ -353,7 +362,10 @@ int32_t Transfer(const char* name, bool write, NvPhysicalGpuHandle gpu, NvI2cRec
         if (flag) {
             line.Add("flag", *flag);
         }
-        if (!flag || !t.registerAddress || t.registerAddressSize != 1 || !t.data || t.dataSize != 1) {
+        // The fan controller's transfer: no display (mask 0), the speed word 35 with
+        // no speed in kHz, one register byte, one data byte, the third argument 1.
+        if (!flag || *flag != 1 || t.displayMask != 0 || t.speed != kNvI2cSpeed || t.speedKhz != 0 ||
+            !t.registerAddress || t.registerAddressSize != 1 || !t.data || t.dataSize != 1) {
             return Finish(line, kNvInvalidArgument, "bad-argument");
         }
         if (write) {

@@ -2,14 +2,19 @@
 registry, Support.cfg and reported graphics adapter; finds its windows with xdotool,
 clicks and types, takes screenshots and reads what its message boxes said.
 
+The simulated card's driver libraries are installed in the prefix's system folder,
+where a graphics driver puts them (scripts/driver-libraries.sh); a test takes them out
+for a machine without the driver with `driver_libraries_removed()`.
+
 Environment (set by CTest or by scripts/test.sh):
   VANTREL_WINEPREFIX  the private Wine prefix
   VANTREL_BIN_DIR     folder of VantrelZEVOvuZizorev.exe
-  VANTREL_STANDINS    folder of the simulated driver libraries and device tools
+  VANTREL_STANDINS    folder of the simulated driver libraries and device tools as built
   VANTREL_E2E_WORK    scratch folder for work directories and screenshots
   DISPLAY             the X display (Xvfb)
 """
 
+import contextlib
 import os
 import re
 import shutil
@@ -20,14 +25,16 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 EXE_NAME = "VantrelZEVOvuZizorev.exe"
 VANTREL_KEY = r"HKLM\Software\Vantrel\ZEVOvuZizorev"
 DIRECT3D_KEY = r"HKCU\Software\Wine\Direct3D"
+DRIVER_LIBRARIES = ("atiadlxx.dll", "atiadlxy.dll", "nvapi.dll")
 
 
 def unix_to_wine_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
-def wine_env(extra=None, standins=True):
-    """Environment for a Wine process in the private prefix (never ~/.wine)."""
+def wine_env(extra=None):
+    """Environment for a Wine process in the private prefix (never ~/.wine). No
+    WINEPATH unless `extra` sets one: libraries never come from a search path."""
     env = dict(os.environ)
     prefix = env.get("VANTREL_WINEPREFIX")
     if not prefix:
@@ -37,8 +44,6 @@ def wine_env(extra=None, standins=True):
     env["WINEDLLOVERRIDES"] = "mscoree,mshtml=;winedbg.exe=d;nvapi,atiadlxx,atiadlxy=n"
     env.setdefault("WINEDEBUG", "-all")
     env.pop("WINEPATH", None)
-    if standins and env.get("VANTREL_STANDINS"):
-        env["WINEPATH"] = unix_to_wine_path(env["VANTREL_STANDINS"])
     if extra:
         env.update(extra)
     return env
@@ -113,9 +118,55 @@ def work_area(name):
     return path
 
 
+def support_section(key, skin="red", pn="N/A"):
+    """A Support.cfg section that configures the card `key` with every curve."""
+    return ("[%s]\r\nPN=%s\r\nName=Test card\r\nSkin=%s\r\n"
+            "Curve=40/30;60/45;75/70;85/100\r\nSmartOne=40/30;60/45;75/70;85/100\r\n"
+            "SmartTwo=40/30;60/45;75/70;85/100\r\n" % (key, pn, skin))
+
+
 def write_support_cfg(work_dir, text, encoding="utf-8"):
     with open(os.path.join(work_dir, "Support.cfg"), "wb") as f:
         f.write(text.encode(encoding) if isinstance(text, str) else text)
+
+
+# ---------------------------------------------------------------- driver libraries
+
+_libraries_state = None  # None: not checked yet; "installed"; "removed" on purpose
+
+
+def system_folder():
+    """The prefix's system folder (Unix path), where the driver libraries belong."""
+    return os.path.join(os.environ["VANTREL_WINEPREFIX"], "drive_c", "windows", "system32")
+
+
+def _driver_libraries(action):
+    script = os.path.join(ROOT, "scripts", "driver-libraries.sh")
+    args = [os.environ["VANTREL_WINEPREFIX"]]
+    if action == "install":
+        args.append(os.environ["VANTREL_STANDINS"])
+    subprocess.run(["bash", script, action, *args], check=True, timeout=60)
+
+
+def install_driver_libraries():
+    """Puts the simulated card's libraries into the system folder (only those that are
+    missing or changed)."""
+    global _libraries_state
+    _driver_libraries("install")
+    _libraries_state = "installed"
+
+
+@contextlib.contextmanager
+def driver_libraries_removed():
+    """A machine without the graphics driver for the duration: the libraries are taken
+    out of the system folder and installed again afterwards."""
+    global _libraries_state
+    _driver_libraries("remove")
+    _libraries_state = "removed"
+    try:
+        yield
+    finally:
+        install_driver_libraries()
 
 
 # ---------------------------------------------------------------- X and windows
@@ -195,19 +246,22 @@ class Program:
     """One run of the real program. Message-box texts are read from Wine's msgbox
     trace, which prints the text of every system message box."""
 
-    def __init__(self, extra_env=None, standins=True, exe_dir=None, trace=(), exe_name=EXE_NAME):
+    def __init__(self, extra_env=None, exe_dir=None, trace=(), exe_name=EXE_NAME, cwd=None):
+        if _libraries_state is None:
+            install_driver_libraries()
         bin_dir = exe_dir or os.environ["VANTREL_BIN_DIR"]
         self.exe = os.path.join(bin_dir, exe_name)
-        env = wine_env(extra_env, standins=standins)
+        env = wine_env(extra_env)
         env["WINEDEBUG"] = ",".join(["-all", "trace+msgbox"] + ["trace+" + c for c in trace])
         self.log_path = os.path.join(work_area_root(), "program-%d-%d.log" % (os.getpid(), id(self)))
         self._log = open(self.log_path, "wb")
         self._messages_seen = 0
         self.process = subprocess.Popen(["wine", self.exe], env=env, stdin=subprocess.DEVNULL,
-                                        stdout=self._log, stderr=subprocess.STDOUT)
+                                        stdout=self._log, stderr=subprocess.STDOUT, cwd=cwd)
 
     def log(self):
-        self._log.flush()
+        if not self._log.closed:
+            self._log.flush()
         with open(self.log_path, "rb") as f:
             return f.read().decode("utf-8", errors="replace")
 
@@ -275,6 +329,12 @@ def is_dialog_box(wid):
     return name not in ("", "Vantrel Fan Control", "Default IME")
 
 
+def loaded_libraries(log):
+    """The files Wine's loaddll trace (trace=("loaddll",)) reports as loaded, as
+    Windows paths in load order."""
+    return [decode_wine_string(m.group(1)) for m in re.finditer(r'Loaded L"((?:[^"\\]|\\.)*)" at', log)]
+
+
 def window_name(wid):
     return subprocess.run(["xdotool", "getwindowname", wid], stdout=subprocess.PIPE).stdout.decode().strip()
 
@@ -303,6 +363,10 @@ class SimCard:
         return {"VANTREL_SIM_SCENARIO": unix_to_wine_path(self.scenario),
                 "VANTREL_SIM_STATE": unix_to_wine_path(self.state),
                 "VANTREL_SIM_JOURNAL": unix_to_wine_path(self.journal)}
+
+    def clear_journal(self):
+        if os.path.exists(self.journal):
+            os.remove(self.journal)
 
     def journal_lines(self):
         if not os.path.exists(self.journal):

@@ -21,17 +21,14 @@ AMD = (0x1002, 0x67DF)
 INTEL = (0x8086, 0x0412)
 
 
-def section(key, skin="red", pn="N/A"):
-    return ("[%s]\r\nPN=%s\r\nName=Test card\r\nSkin=%s\r\n"
-            "Curve=40/30;60/45;75/70;85/100\r\nSmartOne=40/30;60/45;75/70;85/100\r\n"
-            "SmartTwo=40/30;60/45;75/70;85/100\r\n" % (key, pn, skin))
+section = h.support_section
 
 
 class StartupOutcomes(unittest.TestCase):
-    def run_to_single_message(self, standins=True, exe_dir=None, exe_name=h.EXE_NAME):
+    def run_to_single_message(self, exe_dir=None, exe_name=h.EXE_NAME):
         """Starts the program, expects exactly one message box, answers it with Enter
         and checks that the program then ends with exit code 0."""
-        program = h.Program(standins=standins, exe_dir=exe_dir, exe_name=exe_name)
+        program = h.Program(exe_dir=exe_dir, exe_name=exe_name)
         try:
             wid, text = program.wait_for_message(timeout=40)
             caption = h.window_name(wid)
@@ -70,11 +67,13 @@ class StartupOutcomes(unittest.TestCase):
 
     def test_amd_card_without_driver_library(self):
         self.use(AMD, section(h.adapter_key(*AMD), skin="yallow"))
-        self.assertEqual(self.run_to_single_message(standins=False), (DRIVER_CAPTION, MSG_AMD_DRIVER))
+        with h.driver_libraries_removed():
+            self.assertEqual(self.run_to_single_message(), (DRIVER_CAPTION, MSG_AMD_DRIVER))
 
     def test_nvidia_card_without_driver_library(self):
         self.use(NVIDIA, section(h.adapter_key(*NVIDIA)))
-        self.assertEqual(self.run_to_single_message(standins=False), (DRIVER_CAPTION, MSG_NVIDIA_DRIVER))
+        with h.driver_libraries_removed():
+            self.assertEqual(self.run_to_single_message(), (DRIVER_CAPTION, MSG_NVIDIA_DRIVER))
 
     def test_application_message_caption_is_the_executables_current_name(self):
         self.use(NVIDIA, None)

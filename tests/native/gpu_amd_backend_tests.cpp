@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "gpu/amd/AmdBackend.h"
 #include "gpu_fake_drivers.h"
 
@@ -134,6 +136,35 @@ TEST_F(AmdBackendTest, CombinationListFromTheAllocatorIsPassedOnAndStaysValid)
     EXPECT_EQ(AdlAllocate(-1), nullptr);
 }
 
+// The library is never unloaded and runs its own clean-up after the program's
+// static destructors, so what it obtained through the allocator must survive
+// them. A fresh process (nothing allocated before) registers an exit handler
+// first, so it runs after any destructor the allocator's first call sets up;
+// touching a block freed by such a destructor aborts under the sanitizer.
+unsigned char* g_blockTouchedAtExit = nullptr;
+
+void TouchBlockAtExit()
+{
+    volatile unsigned char* block = g_blockTouchedAtExit;
+    if (block[0] != 0x5A) {
+        std::_Exit(3);
+    }
+    block[0] = 0xA5;
+}
+
+TEST(AdlAllocatorDeathTest, BlocksOutliveTheProgramsStaticDestructors)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atexit(TouchBlockAtExit);
+            g_blockTouchedAtExit = static_cast<unsigned char*>(AdlAllocate(16));
+            g_blockTouchedAtExit[0] = 0x5A;
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(AmdBackendTest, InitialisingTwiceKeepsTheSecondState)
 {
     ASSERT_TRUE(backend.InitAmdBackend(table));
@@ -160,13 +191,15 @@ TEST_F(AmdBackendTest, TemperatureText)
     EXPECT_EQ(adl().calls.back(), "Temperature 0 0");
 }
 
-TEST_F(AmdBackendTest, TemperatureValueOfAFailingAdapterIsZero)
+TEST_F(AmdBackendTest, TemperatureValueOfAFailingAdapterIsNoReading)
 {
     adl().adapters = {{0, 1002, 1, true}, {1, 1002, 2, false}};
     ASSERT_TRUE(backend.InitAmdBackend(table));
     adl().temperatureMilli = 61000;
     EXPECT_EQ(backend.ReadGpuTemperatureValue(1), 61);
-    EXPECT_EQ(backend.ReadGpuTemperatureValue(9), 0);  // the library refuses index 9
+    EXPECT_EQ(backend.ReadGpuTemperatureValue(9), std::nullopt);  // the library refuses index 9
+    adl().temperatureMilli = 0;
+    EXPECT_EQ(backend.ReadGpuTemperatureValue(1), 0);  // a real 0 stays a reading
 }
 
 TEST_F(AmdBackendTest, FanOneReadAndWrites)
@@ -208,7 +241,7 @@ TEST_F(AmdBackendTest, MissingEntryPointsMakeOnlyThatOperationDoNothing)
     ASSERT_TRUE(backend.InitAmdBackend(table));
     adl().calls.clear();
     EXPECT_EQ(backend.ReadGpuTemperatureText(), L"");
-    EXPECT_EQ(backend.ReadGpuTemperatureValue(0), 0);
+    EXPECT_EQ(backend.ReadGpuTemperatureValue(0), std::nullopt);
     EXPECT_EQ(backend.ReadFan1DutyText(), L"");
     EXPECT_EQ(backend.ReadFan1Duty(), 0);
     EXPECT_EQ(backend.ReadControllerByte(0, 0x02), 0);

@@ -1,52 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "gpu/GpuBackend.h"
-#include "gpu_fake_drivers.h"
+#include "gpu/fancontroller/DutyConversion.h"
+#include "gpu_fake_backend.h"
 
 namespace {
 
-// Both fake libraries behind one loader; the fixture's table says which vendor runs.
-class GpuBackendTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        FakeAdl::Reset();
-        FakeNvApi::Reset();
-        adl().adapters = {{0, 1002, 1, true}};
-        nv().gpus = {FakeNvApi::Handle(0)};
-        auto fake = std::make_unique<FakeLoader>();
-        fake->AddLibrary("atiadlxx.dll", FakeAdl::Exports());
-        fake->AddLibrary("nvapi.dll", FakeNvApi::Exports());
-        loader = fake.get();
-        backend = std::make_unique<GpuBackend>(std::move(fake), nullptr);
-    }
-
-    static FakeAdl& adl() { return FakeAdl::Instance(); }
-    static FakeNvApi& nv() { return FakeNvApi::Instance(); }
-
-    // Slots with the given supported flags, all of one vendor, initialised.
-    void Configure(const wchar_t* vendor, std::vector<int32_t> supported)
-    {
-        table.vendorName = vendor;
-        table.adapterCount = static_cast<int32_t>(supported.size());
-        state.m_nBackendAdapterCount = 0;
-        for (size_t i = 0; i < supported.size(); ++i) {
-            table.supported[i] = supported[i];
-            state.m_nBackendAdapterCount += supported[i];
-        }
-        if (table.vendorName == L"AMD") {
-            ASSERT_TRUE(backend->InitAmdBackend(table));
-        } else if (table.vendorName == L"NVIDIA") {
-            ASSERT_TRUE(backend->InitNvidiaBackend(table));
-        }
-        adl().calls.clear();
-        nv().calls.clear();
-    }
-
-    FakeLoader* loader = nullptr;
-    std::unique_ptr<GpuBackend> backend;
-    AdapterTable table;
-    ControllerState state;
+class GpuBackendTest : public FakeBackendTest {
 };
 
 TEST_F(GpuBackendTest, InitBackendForVendorChoosesByPciVendor)
@@ -132,12 +92,12 @@ TEST_F(GpuBackendTest, DefaultCurveProgrammingOnAmd)
     Configure(L"AMD", {1});
     state.m_bHasSmartCurves = 1;
     state.m_defaultCurve[0].temperature = {30, 50, 70, 90};
-    state.m_defaultCurve[0].duty = {76, 127, 300, 255};  // 300 goes out as its low byte
+    state.m_defaultCurve[0].duty = {76, 127, 300, 255};  // 300 is held at full speed, not cut to 44
     int timerStops = 0;
     backend->ApplyDefaultFanSettings(state, table, [&] { ++timerStops; });
     const Journal expected = {"FanSpeedToDefault 0 0", "I2C write 0 0x80 30",  "I2C write 0 0x81 50",
                               "I2C write 0 0x82 70",   "I2C write 0 0x83 90",  "I2C write 0 0x85 76",
-                              "I2C write 0 0x86 127",  "I2C write 0 0x87 44",  "I2C write 0 0x88 255"};
+                              "I2C write 0 0x86 127",  "I2C write 0 0x87 255",  "I2C write 0 0x88 255"};
     EXPECT_EQ(adl().calls, expected);
     EXPECT_EQ(timerStops, 1);
 
@@ -214,6 +174,58 @@ TEST_F(GpuBackendTest, FanTwoManualAndFanOneOnTargets)
     EXPECT_EQ(adl().calls, expected);
 }
 
+// Every duty leaves held within what the chip (0..255) and the driver (0..100 %)
+// accept, on every write path, for both vendors.
+TEST_F(GpuBackendTest, EveryWritePathHoldsDutiesWithinWhatTheCardAccepts)
+{
+    const struct {
+        const wchar_t* vendor;
+        int32_t requested;
+        const char* fan1Line;
+        const char* fan2Line;
+    } cases[] = {
+        {L"AMD", 120, "FanSpeedSet 0 0 100", "I2C write 0 0x60 255"},
+        {L"AMD", -5, "FanSpeedSet 0 0 0", "I2C write 0 0x60 0"},
+        {L"NVIDIA", 120, "SetCoolerLevels gpu0 100 0x01", "I2C write gpu0 0x60 255"},
+        {L"NVIDIA", -5, "SetCoolerLevels gpu0 0 0x01", "I2C write gpu0 0x60 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.requested));
+        Configure(c.vendor, {1});
+        const GpuTarget target = backend->BackendTarget(table, 0);
+        Journal& calls = table.vendorName == L"AMD" ? adl().calls : nv().calls;
+
+        backend->SetFan1Duty(table, target, c.requested);
+        EXPECT_EQ(calls.back(), c.fan1Line);
+        backend->WriteFan2Duty(table, target, PercentToDutyByte(c.requested));
+        EXPECT_EQ(calls.back(), c.fan2Line);
+        backend->SetFan1OnTargets(state, table, false, c.requested);
+        EXPECT_EQ(calls.back(), c.fan1Line);
+        backend->SetFan2ManualOnTargets(state, table, PercentToDutyByte(c.requested));
+        EXPECT_EQ(calls.back(), c.fan2Line);
+    }
+}
+
+// A configured curve point of 120 % (stored as 306 by the reader) and a curve
+// temperature beyond a byte reach the controller at their limits.
+TEST_F(GpuBackendTest, CurvePointsBeyondTheRegisterRangeAreHeldAtItsEnds)
+{
+    Configure(L"AMD", {1});
+    state.m_defaultCurve[0].temperature = {-4, 50, 70, 300};
+    state.m_defaultCurve[0].duty = {PercentToDutyByte(30), PercentToDutyByte(50), PercentToDutyByte(100),
+                                    PercentToDutyByte(120)};
+    backend->ApplyDefaultFanSettings(state, table, nullptr);
+    const auto& regs = adl().registers[0];
+    EXPECT_EQ(regs[0x80], 0);
+    EXPECT_EQ(regs[0x83], 255);
+    EXPECT_EQ(regs[0x87], 255);
+    EXPECT_EQ(regs[0x88], 255);
+
+    state.m_savedCurve[0] = state.m_defaultCurve[0];
+    backend->RestoreFanControl(state, table);
+    EXPECT_EQ(regs[0x88], 255);
+}
+
 TEST_F(GpuBackendTest, RestoreWritesEachSlotsSavedCurveToItsOwnTarget)
 {
     nv().gpus = {FakeNvApi::Handle(0), FakeNvApi::Handle(1)};
@@ -268,7 +280,7 @@ TEST_F(GpuBackendTest, TargetsBeyondTheCardsAddressNothing)
     EXPECT_FALSE(backend->BackendTarget(table, 1).valid);
     backend->SetFan2ManualOnTargets(state, table, 80);
     EXPECT_EQ(adl().calls, (Journal{"I2C write 0 0x64 0", "I2C write 0 0x60 80"}));
-    EXPECT_EQ(backend->ReadTargetTemperature(table, 1), 0);
+    EXPECT_EQ(backend->ReadTargetTemperature(table, 1), std::nullopt);
 }
 
 TEST_F(GpuBackendTest, NoActiveAmdAdapterStillAddressesIndexMinusOneForTargetZero)
@@ -295,12 +307,13 @@ TEST_F(GpuBackendTest, ReadingsOnTwoNvidiaGpusComeFromTheFirst)
     EXPECT_EQ(backend->ReadControllerByte(table, shown, 0x02), 0);
     // The smart fan reads each target's own temperature.
     EXPECT_EQ(backend->ReadTargetTemperature(table, 1), 80);
-    EXPECT_EQ(backend->ReadTargetTemperature(table, 2), 0);
-    // A reading below zero keeps its sign, as on AMD; a failed one counts as 0.
+    EXPECT_EQ(backend->ReadTargetTemperature(table, 2), std::nullopt);
+    // A reading below zero keeps its sign, as on AMD; a failed one is no reading at
+    // all, never 0 °C.
     nv().temperature[FakeNvApi::Handle(1)] = -5;
     EXPECT_EQ(backend->ReadTargetTemperature(table, 1), -5);
     nv().failing[kNvIdGpuGetThermalSettings] = kNvError;
-    EXPECT_EQ(backend->ReadTargetTemperature(table, 0), 0);
+    EXPECT_EQ(backend->ReadTargetTemperature(table, 0), std::nullopt);
 }
 
 TEST_F(GpuBackendTest, NvDutyTranslationLandsInTheTable)

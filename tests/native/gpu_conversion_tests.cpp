@@ -29,13 +29,30 @@ TEST(GpuConversion, PercentToDutyByteTruncatesInSinglePrecision)
         int32_t duty;
     } cases[] = {
         {0, 0}, {1, 2}, {30, 76}, {40, 102}, {50, 127}, {75, 191}, {85, 216}, {100, 255},
-        {120, 306},  // not clamped: writers keep the low byte
+        {120, 306},  // not clamped here: the writers hold it at 255
         {-10, -25},
         // Far outside any sane curve: held at the 32-bit range instead of overflowing.
         {2000000000, 2147483520}, {-2000000000, -2147483520},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PercentToDutyByte(c.percent), c.duty) << c.percent;
+    }
+}
+
+TEST(GpuConversion, DutiesAreHeldWithinWhatTheCardAccepts)
+{
+    const struct {
+        int32_t value;
+        int32_t register_;
+        int32_t fan1;
+    } cases[] = {
+        {0, 0, 0}, {100, 100, 100}, {101, 101, 100}, {255, 255, 100}, {256, 255, 100},
+        {306, 255, 100},  // a 120 % point: full speed, never its low byte 50
+        {-1, 0, 0}, {-2147483647 - 1, 0, 0}, {2147483647, 255, 100},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ClampControllerByte(c.value), c.register_) << c.value;
+        EXPECT_EQ(ClampFan1Percent(c.value), c.fan1) << c.value;
     }
 }
 

@@ -155,10 +155,12 @@ int32_t VANTREL_ADL_CALL AdlTemperature(int32_t index, int32_t controller, AdlTe
     if (record->iSize != 8) {
         Adl().calls.push_back("bad temperature size");
     }
-    if (AdlAdapter(index) == nullptr || Adl().temperatureStatus != kAdlOk) {
+    if (AdlAdapter(index) == nullptr || Adl().temperatureStatus != kAdlOk ||
+        Adl().temperatureFailing.count(index) != 0) {
         return kAdlError;
     }
-    record->iTemperature = Adl().temperatureMilli;
+    const auto own = Adl().temperatureMilliOf.find(index);
+    record->iTemperature = own != Adl().temperatureMilliOf.end() ? own->second : Adl().temperatureMilli;
     return kAdlOk;
 }
 
@@ -369,6 +371,9 @@ int32_t VANTREL_NVAPI_CALL NvThermal(NvPhysicalGpuHandle gpu, uint32_t sensor, N
     int32_t status = kNvOk;
     if (Fails(kNvIdGpuGetThermalSettings, status)) {
         return status;
+    }
+    if (Nv().thermalFailing.count(gpu) != 0) {
+        return kNvError;
     }
     settings->count = 1;
     settings->sensor[0].currentTemp = Nv().temperature[gpu];

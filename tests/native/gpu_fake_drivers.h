@@ -60,6 +60,8 @@ struct FakeAdl {
     void* handedOutList = nullptr;
     int32_t temperatureMilli = 45000;
     int32_t temperatureStatus = kAdlOk;
+    std::map<int32_t, int32_t> temperatureMilliOf;  // by adapter index; others read temperatureMilli
+    std::set<int32_t> temperatureFailing;           // adapter indexes whose temperature read fails
     bool fanSpeedUntouched = false;
     int32_t fanSpeed = 40;
     bool controllerPresent = true;
@@ -80,6 +82,7 @@ struct FakeNvApi {
     uint32_t vbiosRevision = 0x70;
     uint32_t vbiosOemRevision = 0x4;
     std::map<NvPhysicalGpuHandle, int32_t> temperature;
+    std::set<NvPhysicalGpuHandle> thermalFailing;  // GPUs whose thermal read fails
     int32_t coolerLevel = 35;
     int32_t coolerPolicy = 16;
     std::map<NvPhysicalGpuHandle, std::array<uint8_t, 256>> registers;

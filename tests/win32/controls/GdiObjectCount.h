@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <utility>
 #include <vector>
 
 inline long FreeGdiSlots()
@@ -30,4 +31,17 @@ inline long FreeGdiSlots()
 inline long GdiObjectsLeakedSince(long freeBefore)
 {
     return freeBefore - FreeGdiSlots();
+}
+
+// GDI objects left behind by `times` runs of `cycle`, counted after one run that lets
+// the system fill its first-use caches.
+template <typename Cycle>
+long GdiObjectsLeakedByRepeating(Cycle&& cycle, int times)
+{
+    cycle();
+    const long freeBefore = FreeGdiSlots();
+    for (int i = 0; i < times; ++i) {
+        cycle();
+    }
+    return GdiObjectsLeakedSince(freeBefore);
 }

@@ -1,4 +1,4 @@
-// Run with an empty search path: no driver library can be found.
+// Run with no driver library in the system folder (the CTest entry takes them out).
 #include <gtest/gtest.h>
 
 #include "gpu/win32/Win32GpuBackend.h"

@@ -131,6 +131,19 @@ std::vector<std::string> SimMachineTest::JournalOf(const std::string& library) c
     return lines;
 }
 
+void SimMachineTest::ExpectRefused(const std::vector<Refusal>& refusals) const
+{
+    for (const Refusal& r : refusals) {
+        EXPECT_EQ(r.call(), r.status) << r.what;
+        const std::vector<sim::JournalLine> journal = Journal();
+        ASSERT_FALSE(journal.empty()) << r.what;
+        const sim::JournalLine& last = journal.back();
+        EXPECT_EQ(last.Get("status"), std::to_string(r.status)) << r.what;
+        EXPECT_EQ(last.Get("reason"), r.reason) << r.what;
+        EXPECT_EQ(last.Get(r.field), r.value) << r.what;
+    }
+}
+
 void SimMachineTest::ClearJournal()
 {
     DeleteFileW((folder_ + L"\\scenario.journal").c_str());
@@ -138,13 +151,12 @@ void SimMachineTest::ClearJournal()
 
 std::wstring SimMachineTest::StandinsFolder() const
 {
-    // Wine puts the WINEPATH folders on the Windows PATH.
-    wchar_t path[MAX_PATH];
-    wchar_t* file = nullptr;
-    if (!SearchPathW(nullptr, L"devcon86.exe", nullptr, MAX_PATH, path, &file) || !file) {
+    wchar_t folder[MAX_PATH];
+    const DWORD length = GetEnvironmentVariableW(L"VANTREL_STANDINS", folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) {
         return std::wstring();
     }
-    return std::wstring(path, file - path - 1);
+    return sim::ToWindowsPath(folder);
 }
 
 }  // namespace simtest

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,8 @@
 
 namespace simtest {
 
-// A stand-in library loaded by name through the search path.
+// A stand-in library loaded by name: found in the system folder, where the scripts
+// install the driver stand-ins.
 class Library {
 public:
     explicit Library(const wchar_t* name) : module_(LoadLibraryW(name)) {}
@@ -25,7 +27,7 @@ public:
     {
         return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module_.get(), name)));
     }
-    // The folder it was found in: where the stand-in tools are too.
+    // The folder it was loaded from.
     std::wstring Folder() const;
 
 private:
@@ -44,8 +46,22 @@ struct ProcessResult {
 // Runs a program to its end, capturing its standard output.
 ProcessResult RunProgram(const std::wstring& exe, const std::wstring& arguments);
 
+// A call the program never makes, the status and reason it must be refused with,
+// and the journal field that must show the wrong value.
+struct Refusal {
+    const char* what;
+    std::function<int32_t()> call;
+    int32_t status;
+    const char* reason;
+    const char* field;
+    const char* value;
+};
+
 class SimMachineTest : public ::testing::Test {
 protected:
+    // Makes each call and checks its status and its journal line.
+    void ExpectRefused(const std::vector<Refusal>& refusals) const;
+
     void SetUp() override;
     void TearDown() override;
 
@@ -56,7 +72,7 @@ protected:
     std::vector<std::string> JournalOf(const std::string& library) const;
     void ClearJournal();
     std::wstring Folder() const { return folder_; }
-    // The stand-ins' folder (found through the search path).
+    // The stand-in tools' folder, named by VANTREL_STANDINS; empty when it is not set.
     std::wstring StandinsFolder() const;
 
 private:

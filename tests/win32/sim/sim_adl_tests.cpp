@@ -1,5 +1,5 @@
 // The simulated display library as the AMD back-end meets it: loaded by name
-// from the search path, every entry point, record checks, injected faults and
+// from the system folder, every entry point, record checks, injected faults and
 // the journal lines.
 #include <chrono>
 #include <cstdlib>
@@ -238,6 +238,53 @@ TEST_F(AdlLibraryTest, RejectsWrongSizesIndicesAndMissingContext)
     AdlFanSpeedValueRecord programValue{0, kAdlFanSpeedTypePercent, 0, 1};
     EXPECT_EQ(adl.fanGet()(0, 0, &programValue), kAdlOk);
     EXPECT_EQ(adl.temperature()(0, 0, &temperature), kAdlOk);
+}
+
+// Every value the program fills in is the only one taken: a wrong one is refused
+// with the library's bad-argument or bad-size status, and the journal shows it.
+TEST_F(AdlLibraryTest, RefusesValuesTheProgramNeverSends)
+{
+    WriteScenario("[card0]\nid=1002_67DF\ngpu_temp = 62.5\n");
+    Adl adl;
+    ASSERT_EQ(adl.create()(Allocate, 1), kAdlOk);
+    const int32_t driverPercent = adl.Fan1Percent(0);
+    uint8_t mode = kFan2ModeManual;
+    auto fanValue = [](int32_t size, int32_t type, int32_t speed, int32_t flags) {
+        return AdlFanSpeedValueRecord{size, type, speed, flags};
+    };
+    auto i2cAtSpeed = [&](int32_t speed) {
+        return AdlI2cRecord{kAdlI2cRecordSize, kAdlI2cLine, kFanControllerAddress, kRegFan2Mode,
+                            kAdlI2cActionWrite, speed, 1, &mode};
+    };
+    ExpectRefused({
+        {"create for all adapters", [&] { return adl.create()(Allocate, 0); }, -3, "bad-argument", "connected", "0"},
+        {"create with 2", [&] { return adl.create()(Allocate, 2); }, -3, "bad-argument", "connected", "2"},
+        {"information for two records", [&] { AdlAdapterInfoRecord r[2]{}; return adl.info()(r, 2 * 1572); },
+         -4, "bad-size", "length", "3144"},
+        {"information one byte long", [&] { AdlAdapterInfoRecord r[2]{}; return adl.info()(r, 1573); },
+         -4, "bad-size", "length", "1573"},
+        {"read, value size 16", [&] { auto v = fanValue(16, 1, 0, 1); return adl.fanGet()(0, 0, &v); },
+         -4, "bad-size", "size", "16"},
+        {"set, value size 16", [&] { auto v = fanValue(16, 1, 50, 1); return adl.fanSet()(0, 0, &v); },
+         -4, "bad-size", "size", "16"},
+        {"read in rpm", [&] { auto v = fanValue(0, 2, 0, 1); return adl.fanGet()(0, 0, &v); },
+         -3, "bad-argument", "type", "2"},
+        {"set in rpm", [&] { auto v = fanValue(0, 2, 1500, 1); return adl.fanSet()(0, 0, &v); },
+         -3, "bad-argument", "type", "2"},
+        {"set, flags 0", [&] { auto v = fanValue(0, 1, 90, 0); return adl.fanSet()(0, 0, &v); },
+         -3, "bad-argument", "flags", "0"},
+        {"set, flags 2", [&] { auto v = fanValue(0, 1, 90, 2); return adl.fanSet()(0, 0, &v); },
+         -3, "bad-argument", "flags", "2"},
+        {"I2C speed 0", [&] { auto r = i2cAtSpeed(0); return adl.i2c()(0, &r); }, -3, "bad-argument", "speed", "0"},
+        {"I2C speed 100", [&] { auto r = i2cAtSpeed(100); return adl.i2c()(0, &r); },
+         -3, "bad-argument", "speed", "100"},
+    });
+    // Refused calls changed nothing: the context still serves, fan 1 is still the
+    // driver's and fan 2 still automatic.
+    EXPECT_EQ(adl.Fan1Percent(0), driverPercent);
+    EXPECT_EQ(adl.Read(0, kRegFan2Mode), kFan2ModeAutomatic);
+    AdlAdapterInfoRecord one{};
+    EXPECT_EQ(adl.info()(&one, 1572), kAdlOk) << "exactly one record per adapter";
 }
 
 TEST_F(AdlLibraryTest, FanOneTemperatureAndControllerRegisters)

@@ -35,6 +35,15 @@ struct NvApi {
         uint32_t one = 1;
         return Get<NvI2cWriteFn>(kNvIdI2cWrite)(gpu, &r, &one);
     }
+    // Initialises the library and gives the first GPU's handle.
+    NvPhysicalGpuHandle FirstGpu() const
+    {
+        EXPECT_EQ(Get<NvInitializeFn>(kNvIdInitialize)(), kNvOk);
+        NvPhysicalGpuHandle gpus[kNvMaxPhysicalGpus] = {};
+        uint32_t count = 0;
+        EXPECT_EQ(Get<NvEnumPhysicalGPUsFn>(kNvIdEnumPhysicalGPUs)(gpus, &count), kNvOk);
+        return gpus[0];
+    }
     NvCoolerEntry Cooler(NvPhysicalGpuHandle gpu) const
     {
         NvCoolerSettingsRecord s{};
@@ -121,11 +130,11 @@ TEST_F(NvApiLibraryTest, InitialisationEnumeratesGpusDisplayAndRevisions)
         "nvapi NvAPI_GPU_GetVbiosOEMRevision gpu=0 status=0 revision=0x04",
         "nvapi NvAPI_GPU_GetThermalSettings gpu=0 sensor=0 version=0x00020044 status=0 count=1 temperature=71",
         "nvapi NvAPI_GPU_GetThermalSettings gpu=1 sensor=0 version=0x00020044 status=0 count=1 temperature=40",
-        "nvapi NvAPI_I2CWrite gpu=1 version=0x0003002C ddc=0 address=0x5C port=1 portset=1 regsize=1 register=0x64 "
+        "nvapi NvAPI_I2CWrite gpu=1 version=0x0003002C mask=0 ddc=0 address=0x5C port=1 portset=1 regsize=1 register=0x64 "
         "datasize=1 speed=35 khz=0 flag=1 data=0x00 status=0",
-        "nvapi NvAPI_I2CRead gpu=0 version=0x0003002C ddc=0 address=0x5C port=1 portset=1 regsize=1 register=0x64 "
+        "nvapi NvAPI_I2CRead gpu=0 version=0x0003002C mask=0 ddc=0 address=0x5C port=1 portset=1 regsize=1 register=0x64 "
         "datasize=1 speed=35 khz=0 flag=1 status=0 data=0x01",
-        "nvapi NvAPI_I2CRead gpu=1 version=0x0003002C ddc=0 address=0x5C port=1 portset=1 regsize=1 register=0x64 "
+        "nvapi NvAPI_I2CRead gpu=1 version=0x0003002C mask=0 ddc=0 address=0x5C port=1 portset=1 regsize=1 register=0x64 "
         "datasize=1 speed=35 khz=0 flag=1 status=0 data=0x00",
     };
     EXPECT_EQ(calls, expected);
@@ -136,23 +145,21 @@ TEST_F(NvApiLibraryTest, CoolerLevelsAndPolicies)
 {
     WriteScenario("[card0]\nid=10DE_1B80\ngpu_temp = 62.5\n");
     NvApi nv;
-    ASSERT_EQ(nv.Get<NvInitializeFn>(kNvIdInitialize)(), kNvOk);
-    NvPhysicalGpuHandle gpus[kNvMaxPhysicalGpus] = {};
-    uint32_t count = 0;
-    ASSERT_EQ(nv.Get<NvEnumPhysicalGPUsFn>(kNvIdEnumPhysicalGPUs)(gpus, &count), kNvOk);
-    NvCoolerEntry c = nv.Cooler(gpus[0]);
+    const NvPhysicalGpuHandle gpu = nv.FirstGpu();
+    ASSERT_NE(gpu, nullptr);
+    NvCoolerEntry c = nv.Cooler(gpu);
     EXPECT_EQ(c.currentLevel, 65);
     EXPECT_EQ(c.currentPolicy, static_cast<int32_t>(kNvCoolerPolicyContinuousSw));
-    ASSERT_EQ(nv.SetCooler(gpus[0], 55, kNvCoolerPolicyManual), kNvOk);
-    c = nv.Cooler(gpus[0]);
+    ASSERT_EQ(nv.SetCooler(gpu, 55, kNvCoolerPolicyManual), kNvOk);
+    c = nv.Cooler(gpu);
     EXPECT_EQ(c.currentLevel, 55);
     EXPECT_EQ(c.currentPolicy, static_cast<int32_t>(kNvCoolerPolicyManual));
-    ASSERT_EQ(nv.SetCooler(gpus[0], 0, kNvCoolerPolicyAuto), kNvOk);
-    c = nv.Cooler(gpus[0]);
+    ASSERT_EQ(nv.SetCooler(gpu, 0, kNvCoolerPolicyAuto), kNvOk);
+    c = nv.Cooler(gpu);
     EXPECT_EQ(c.currentLevel, 65);
     EXPECT_EQ(c.currentPolicy, static_cast<int32_t>(kNvCoolerPolicyContinuousSw));
-    EXPECT_EQ(nv.SetCooler(gpus[0], 101, kNvCoolerPolicyManual), kNvInvalidArgument);
-    EXPECT_EQ(nv.SetCooler(gpus[0], 50, 4), kNvInvalidArgument);
+    EXPECT_EQ(nv.SetCooler(gpu, 101, kNvCoolerPolicyManual), kNvInvalidArgument);
+    EXPECT_EQ(nv.SetCooler(gpu, 50, 4), kNvInvalidArgument);
     EXPECT_EQ(JournalOf("nvapi").back(),
               "nvapi NvAPI_GPU_SetCoolerLevels gpu=0 cooler=7 version=0x000100A4 level=50 policy=4 status=-5 "
               "reason=bad-argument");
@@ -217,6 +224,90 @@ TEST_F(NvApiLibraryTest, RejectsWrongVersionsHandlesAndUninitialisedUse)
     }
     EXPECT_EQ(nv.Query(0x12345678), nullptr);
     EXPECT_EQ(JournalOf("nvapi").back(), "nvapi nvapi_QueryInterface id=0x12345678 result=unknown");
+}
+
+// Every value the program fills in is the only one taken: a wrong one is refused
+// with the bad-argument status and the journal shows it. Thermal sensor 15 is
+// taken because the real driver takes it too; the journal shows it came.
+TEST_F(NvApiLibraryTest, RefusesValuesTheProgramNeverSends)
+{
+    WriteScenario("[card0]\nid=10DE_1B80\ngpu_temp = 62.5\n");
+    NvApi nv;
+    const NvPhysicalGpuHandle gpu = nv.FirstGpu();
+    ASSERT_NE(gpu, nullptr);
+    const NvCoolerEntry before = nv.Cooler(gpu);
+
+    const auto thermalFn = nv.Get<NvGpuGetThermalSettingsFn>(kNvIdGpuGetThermalSettings);
+    const auto coolerFn = nv.Get<NvGpuGetCoolerSettingsFn>(kNvIdGpuGetCoolerSettings);
+    const auto levelsFn = nv.Get<NvGpuSetCoolerLevelsFn>(kNvIdGpuSetCoolerLevels);
+    const auto readFn = nv.Get<NvI2cReadFn>(kNvIdI2cRead);
+    const auto writeFn = nv.Get<NvI2cWriteFn>(kNvIdI2cWrite);
+    auto coolerSettings = [&](uint32_t cooler) {
+        NvCoolerSettingsRecord s{};
+        s.version = kNvCoolerSettingsVersion;
+        return coolerFn(gpu, cooler, &s);
+    };
+    auto coolerLevels = [&](uint32_t cooler, uint32_t level, uint32_t policy) {
+        NvCoolerLevelsRecord l{};
+        l.version = kNvCoolerLevelsVersion;
+        l.cooler[0] = {level, policy};
+        return levelsFn(gpu, cooler, &l);
+    };
+    // One fan-controller transfer as the program fills it, with one thing changed.
+    auto transfer = [&](NvI2cReadFn fn, std::function<void(NvI2cRecord&, uint32_t&)> change) {
+        uint8_t reg = kRegFan2Mode;
+        uint8_t data = kFan2ModeManual;
+        uint32_t third = 1;
+        NvI2cRecord r = FanControllerI2cRecord(&reg, &data);
+        change(r, third);
+        return fn(gpu, &r, &third);
+    };
+    ExpectRefused({
+        {"cooler settings for cooler 7", [&] { return coolerSettings(7); }, -5, "bad-index", "cooler", "7"},
+        {"cooler settings for cooler 1", [&] { return coolerSettings(1); }, -5, "bad-index", "cooler", "1"},
+        {"cooler levels for cooler 0", [&] { return coolerLevels(0, 50, kNvCoolerPolicyManual); }, -5,
+         "bad-index", "cooler", "0"},
+        {"cooler levels for cooler 1", [&] { return coolerLevels(1, 0, kNvCoolerPolicyAuto); }, -5, "bad-index",
+         "cooler", "1"},
+        {"hand back with level 50", [&] { return coolerLevels(7, 50, kNvCoolerPolicyAuto); }, -5, "bad-argument",
+         "level", "50"},
+        {"I2C speed 0", [&] { return transfer(readFn, [](NvI2cRecord& r, uint32_t&) { r.speed = 0; }); }, -5,
+         "bad-argument", "speed", "0"},
+        {"I2C speed 100", [&] { return transfer(readFn, [](NvI2cRecord& r, uint32_t&) { r.speed = 100; }); }, -5,
+         "bad-argument", "speed", "100"},
+        {"I2C 100 kHz", [&] { return transfer(readFn, [](NvI2cRecord& r, uint32_t&) { r.speedKhz = 100; }); }, -5,
+         "bad-argument", "khz", "100"},
+        {"I2C display mask 1",
+         [&] { return transfer(readFn, [](NvI2cRecord& r, uint32_t&) { r.displayMask = 1; }); }, -5,
+         "bad-argument", "mask", "1"},
+        {"I2C third argument 0", [&] { return transfer(readFn, [](NvI2cRecord&, uint32_t& t) { t = 0; }); }, -5,
+         "bad-argument", "flag", "0"},
+        {"I2C third argument 2", [&] { return transfer(readFn, [](NvI2cRecord&, uint32_t& t) { t = 2; }); }, -5,
+         "bad-argument", "flag", "2"},
+        {"I2C write at speed 0",
+         [&] { return transfer(writeFn, [](NvI2cRecord& r, uint32_t&) { r.speed = 0; }); }, -5, "bad-argument",
+         "speed", "0"},
+        {"I2C write, third argument 0",
+         [&] { return transfer(writeFn, [](NvI2cRecord&, uint32_t& t) { t = 0; }); }, -5, "bad-argument", "flag",
+         "0"},
+        {"I2C write to display mask 1",
+         [&] { return transfer(writeFn, [](NvI2cRecord& r, uint32_t&) { r.displayMask = 1; }); }, -5,
+         "bad-argument", "mask", "1"},
+    });
+    // Refused calls changed nothing.
+    const NvCoolerEntry after = nv.Cooler(gpu);
+    EXPECT_EQ(after.currentLevel, before.currentLevel);
+    EXPECT_EQ(after.currentPolicy, before.currentPolicy);
+    uint8_t mode = 0;
+    ASSERT_EQ(nv.Read(gpu, kRegFan2Mode, &mode), kNvOk);
+    EXPECT_EQ(mode, kFan2ModeAutomatic) << "no refused write reached the chip";
+
+    // Sensor 15 (all sensors) is taken as the real driver takes it, and shown.
+    NvThermalSettingsRecord thermal{};
+    thermal.version = kNvThermalSettingsVersion;
+    EXPECT_EQ(thermalFn(gpu, 15, &thermal), kNvOk);
+    EXPECT_EQ(thermal.sensor[0].currentTemp, 62);
+    EXPECT_EQ(Journal().back().Get("sensor"), "15");
 }
 
 TEST_F(NvApiLibraryTest, FaultsNoDisplayMissingInterfaceFailingStep)

@@ -45,12 +45,12 @@ protected:
     ProcessResult Run(const wchar_t* tool, const std::wstring& arguments)
     {
         const std::wstring folder = StandinsFolder();
-        EXPECT_FALSE(folder.empty()) << "the stand-ins are not on the search path";
+        EXPECT_FALSE(folder.empty()) << "VANTREL_STANDINS is not set";
         return RunProgram(folder + L"\\" + tool, arguments);
     }
 };
 
-TEST_F(SimToolsTest, StandInsAreFoundOnTheSearchPathNotBesideTheTest)
+TEST_F(SimToolsTest, LibrariesComeFromTheSystemFolderNeverFromBesideTheTest)
 {
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
@@ -59,8 +59,16 @@ TEST_F(SimToolsTest, StandInsAreFoundOnTheSearchPathNotBesideTheTest)
     for (const wchar_t* name : {L"\\nvapi.dll", L"\\atiadlxx.dll", L"\\atiadlxy.dll", L"\\devcon86.exe"}) {
         EXPECT_EQ(GetFileAttributesW((ownFolder + name).c_str()), INVALID_FILE_ATTRIBUTES) << ownFolder.c_str();
     }
+    wchar_t system[MAX_PATH];
+    GetSystemDirectoryW(system, MAX_PATH);
+    for (const wchar_t* name : {L"nvapi.dll", L"atiadlxx.dll", L"atiadlxy.dll"}) {
+        Library library(name);
+        ASSERT_TRUE(library) << name;
+        EXPECT_EQ(_wcsicmp(library.Folder().c_str(), system), 0) << library.Folder().c_str();
+    }
     const std::wstring standins = StandinsFolder();
     ASSERT_FALSE(standins.empty());
+    EXPECT_NE(GetFileAttributesW((standins + L"\\devcon86.exe").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_NE(_wcsicmp(standins.c_str(), ownFolder.c_str()), 0);
 }
 

@@ -62,6 +62,37 @@ TEST(DeviceRestartCommandTest, OnlyFourHexDigitsNameADevice) {
     }
 }
 
+TEST(DeviceRestartCommandTest, OnlyAnAbsoluteWorkDirNamesTheToolsFolder) {
+    const struct {
+        const wchar_t* workDir;
+        bool absolute;
+    } cases[] = {
+        {L"C:\\Program Files\\Vantrel", true},
+        {L"c:\\", true},
+        {L"Z:/tmp/work", true},
+        {L"\\\\server\\share\\tools", true},
+        {L"//server/share", true},
+        {L"\\\\?\\C:\\Program Files\\Vantrel", true},
+        {L"", false},
+        {L"tools", false},
+        {L".\\tools", false},
+        {L"..\\tools", false},
+        {L"C:", false},
+        {L"C:tools", false},        // relative to the current directory of drive C
+        {L"\\tools", false},        // relative to the current drive's root
+        {L"/tools", false},
+        {L"\\\\", false},
+        {L"\\\\\\server", false},
+        {L"1:\\tools", false},
+        {L" C:\\tools", false},
+        {L"\uFF23:\\tools", false},  // full-width C
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.workDir, c.workDir + wcslen(c.workDir)));
+        EXPECT_EQ(IsAbsoluteWorkDir(c.workDir), c.absolute);
+    }
+}
+
 TEST(DeviceRestartTest, RunsTheToolForThisSystemWithTheRestartRequest) {
     EXPECT_EQ(IsRunningUnderWow64(), ExpectedToolName() == "devcon64.exe");
     ScratchWorkDir work(L"restart", {L"devcon64.exe", L"devcon86.exe"});

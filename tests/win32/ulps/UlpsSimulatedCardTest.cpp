@@ -21,6 +21,46 @@ std::vector<std::string> RestartLines(const std::wstring& journal) {
     return restarts;
 }
 
+// Copies of the simulated device tools in a folder (created when missing), removed again
+// at the end.
+class PlantedTools {
+public:
+    PlantedTools(const std::wstring& from, const std::wstring& folder)
+        : m_folder(folder), m_created(CreateDirectoryW(folder.c_str(), nullptr) != FALSE) {
+        for (const wchar_t* name : kToolNames) {
+            EXPECT_TRUE(CopyFileW((from + L"\\" + name).c_str(), (m_folder + L"\\" + name).c_str(), FALSE));
+        }
+    }
+    PlantedTools(const PlantedTools&) = delete;
+    PlantedTools& operator=(const PlantedTools&) = delete;
+    ~PlantedTools() {
+        for (const wchar_t* name : kToolNames) DeleteFileW((m_folder + L"\\" + name).c_str());
+        if (m_created) RemoveDirectoryW(m_folder.c_str());
+    }
+
+private:
+    static constexpr const wchar_t* kToolNames[] = {L"devcon64.exe", L"devcon86.exe"};
+    std::wstring m_folder;
+    bool m_created;
+};
+
+// Sets the current directory for one scope.
+class CurrentDirectory {
+public:
+    explicit CurrentDirectory(const std::wstring& dir) {
+        wchar_t old[MAX_PATH] = {};
+        GetCurrentDirectoryW(MAX_PATH, old);
+        m_old = old;
+        EXPECT_TRUE(SetCurrentDirectoryW(dir.c_str()));
+    }
+    CurrentDirectory(const CurrentDirectory&) = delete;
+    CurrentDirectory& operator=(const CurrentDirectory&) = delete;
+    ~CurrentDirectory() { SetCurrentDirectoryW(m_old.c_str()); }
+
+private:
+    std::wstring m_old;
+};
+
 class UlpsSimulatedCardTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -94,6 +134,46 @@ TEST_F(UlpsSimulatedCardTest, ApplySwitchesUlpsOffAndCloseSwitchesItBackOn) {
     auto destroy = reinterpret_cast<AdlMainControlDestroyFn>(
         reinterpret_cast<void (*)()>(GetProcAddress(adl.get(), kAdlMainControlDestroy)));
     if (destroy) destroy();
+}
+
+// The device tool runs elevated. A work directory that is not an absolute path would be
+// looked up from the current directory or drive, where an ordinary user may plant a
+// tool: the simulated tool is planted wherever each such path leads, and none runs.
+TEST_F(UlpsSimulatedCardTest, DeviceToolOnlyFromAnAbsoluteWorkDir) {
+    const std::wstring standins = StandinsDir();
+    const std::wstring current = base + L"-current";
+    ASSERT_TRUE(CreateDirectoryW(current.c_str(), nullptr));
+    {
+        PlantedTools relative(standins, current + L"\\tools");
+        // An empty work directory names "\\devcon86.exe": the root of the current drive.
+        ASSERT_EQ(current.compare(1, 2, L":\\"), 0) << "the test needs a drive-letter temporary folder";
+        PlantedTools driveRoot(standins, current.substr(0, 3));
+        CurrentDirectory inCurrent(current);
+        const std::wstring journal = base + L".journal";
+
+        const struct {
+            const char* name;
+            std::wstring workDir;
+        } cases[] = {
+            {"empty", L""},
+            {"relative", L"tools"},
+            {"relative to the current directory", L".\\tools"},
+            {"relative to the drive's current directory", current.substr(0, 2) + L"tools"},
+            {"relative to the drive's root", current.substr(2) + L"\\tools"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            program.SetString(L"", kWorkDirValueName, c.workDir);
+            EXPECT_FALSE(RestartDisplayDevice(L"67DF", program.Path()));
+            EXPECT_EQ(RestartLines(journal), std::vector<std::string>{});
+        }
+
+        // The same planted tools, named by an absolute path, do run.
+        program.SetString(L"", kWorkDirValueName, current + L"\\tools");
+        EXPECT_TRUE(RestartDisplayDevice(L"67DF", program.Path()));
+        EXPECT_EQ(RestartLines(journal).size(), 1u);
+    }
+    RemoveDirectoryW(current.c_str());
 }
 
 }  // namespace

@@ -49,4 +49,25 @@ struct ControllerState {
 
     int32_t m_nBackendAdapterCount = 0;
     int32_t m_nSelectedAdapter = 0;
+
+    // Per slot: smart-fan ticks in a row whose GPU temperature could not be read
+    // (fan/SmartFan.h); 0 while the smart fan is stopped.
+    std::array<int32_t, kMaxAdapterSlots> m_nSmartFanReadFailures{};
 };
+
+// The per-fan flags by fan.
+inline int32_t& AutoFlag(ControllerState& s, Fan f) { return f == Fan::One ? s.m_bFan1Auto : s.m_bFan2Auto; }
+inline int32_t AutoFlag(const ControllerState& s, Fan f) { return f == Fan::One ? s.m_bFan1Auto : s.m_bFan2Auto; }
+inline int32_t& SliderMovedFlag(ControllerState& s, Fan f)
+{
+    return f == Fan::One ? s.m_bFan1SliderMoved : s.m_bFan2SliderMoved;
+}
+inline int32_t SliderMovedFlag(const ControllerState& s, Fan f)
+{
+    return f == Fan::One ? s.m_bFan1SliderMoved : s.m_bFan2SliderMoved;
+}
+inline int32_t& EditingFlag(ControllerState& s, Fan f) { return f == Fan::One ? s.m_bFan1Editing : s.m_bFan2Editing; }
+inline int32_t& EditClearPendingFlag(ControllerState& s, Fan f)
+{
+    return f == Fan::One ? s.m_bFan1EditClearPending : s.m_bFan2EditClearPending;
+}
