@@ -210,6 +210,26 @@ TEST_F(SliderTest, DisabledSliderShowsOnlyTheEmptyTrack)
     EXPECT_EQ(Picture(Slider()).At(50, kMiddleRow), kKnob);
 }
 
+// The owner disables and enables the slider's window too (EnableWindow); the static
+// underneath must not paint its own look over the slider when that happens.
+TEST_F(SliderTest, EnablingOrDisablingTheWindowKeepsTheSlidersLook)
+{
+    ::UpdateWindow(Slider());
+    const CClientDC window(Slider());
+    ASSERT_EQ(::GetPixel(window.get(), 50, kMiddleRow), kKnob);
+    ASSERT_EQ(::GetPixel(window.get(), 20, kMiddleRow), kFilled);
+    for (const BOOL enable : {FALSE, TRUE}) {
+        ::EnableWindow(Slider(), enable);
+        EXPECT_EQ(::GetPixel(window.get(), 50, kMiddleRow), kKnob) << enable;
+        EXPECT_EQ(::GetPixel(window.get(), 20, kMiddleRow), kFilled) << enable;
+        EXPECT_EQ(::GetPixel(window.get(), 80, kMiddleRow), kEmpty) << enable;
+        Pump();
+        ::UpdateWindow(Slider());
+        EXPECT_EQ(::GetPixel(window.get(), 50, kMiddleRow), kKnob) << enable;
+        EXPECT_EQ(::GetPixel(window.get(), 20, kMiddleRow), kFilled) << enable;
+    }
+}
+
 TEST_F(SliderTest, FocusedSliderDrawsAFocusRectangleOnlyWhileEnabled)
 {
     const auto edgeDiffers = [this](const Picture& plain) {
