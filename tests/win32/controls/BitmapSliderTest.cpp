@@ -444,6 +444,25 @@ TEST_F(SliderTest, SettersClampOnlyTheValueTheyAreGiven)
     EXPECT_EQ(Picture(Slider()).At(85, kMiddleRow), kEmpty);
 }
 
+// A slider is set up (range, value, enabled state) before or after it has a window;
+// without one its setters must not redraw anything else on the desktop.
+TEST_F(SliderTest, SettersWithoutAWindowRedrawNoOtherWindow)
+{
+    ::UpdateWindow(host.Hwnd());
+    RECT pending{};
+    ASSERT_FALSE(::GetUpdateRect(host.Hwnd(), &pending, FALSE));
+    ASSERT_FALSE(::GetUpdateRect(Slider(), &pending, FALSE));
+
+    CBitmapSlider detached;
+    detached.SetRange(30, 100);
+    detached.SetValue(50);
+    detached.Enable(false);
+    detached.Enable(true);
+    EXPECT_EQ(detached.GetValue(), 50);
+    EXPECT_FALSE(::GetUpdateRect(host.Hwnd(), &pending, FALSE));
+    EXPECT_FALSE(::GetUpdateRect(Slider(), &pending, FALSE));
+}
+
 TEST(BitmapSliderLeakTest, CreatingPaintingDraggingAndDestroyingLeaksNoGdiObject)
 {
     Host host;
