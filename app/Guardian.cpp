@@ -152,8 +152,11 @@ bool CGuardian::Rearm()
     }
     ending_ = false;
     policy_ = GuardianRestartPolicy();
-    // A guardian of the old event, if one still runs, ends by itself: the event was
-    // signalled.
+    // A guardian of the old event, if one still runs, is told to end: one guardian
+    // watches at a time.
+    if (cleanExit_) {
+        ::SetEvent(cleanExit_.get());
+    }
     process_.reset();
     processId_ = 0;
     return CreateCleanExitEvent() && Launch();

@@ -189,9 +189,21 @@ TEST_F(CGuardianTest, StartsReplacesRearmsAndEndsCleanly)
     const HANDLE third = guardian.ProcessHandle();
     ASSERT_NE(third, nullptr);
     EXPECT_FALSE(WaitForEnd(third, 300).ended) << "the old event's signal reached the new guardian";
+    // Armed again while one watches: that one is told to end, one watches at a time.
+    UniqueHandleKernel thirdKept;
+    ASSERT_TRUE(::DuplicateHandle(::GetCurrentProcess(), third, ::GetCurrentProcess(), thirdKept.put(), SYNCHRONIZE,
+                                  FALSE, 0));
+    ASSERT_TRUE(guardian.Rearm());
+    const Ending replaced = WaitForEnd(thirdKept.get(), 10000);
+    EXPECT_TRUE(replaced.ended);
+    EXPECT_EQ(replaced.exitCode, kGuardianExitClean);
+    const HANDLE fourth = guardian.ProcessHandle();
+    ASSERT_NE(fourth, nullptr);
+    EXPECT_FALSE(WaitForEnd(fourth, 300).ended);
+
     guardian.UpdateUlps(1, 0);
     guardian.SignalCleanExit();
-    const Ending last = WaitForEnd(third, 10000);
+    const Ending last = WaitForEnd(fourth, 10000);
     EXPECT_TRUE(last.ended);
     EXPECT_EQ(last.exitCode, kGuardianExitClean);
 }
