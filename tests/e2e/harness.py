@@ -479,3 +479,27 @@ def calls_of(sim, pid, since=0, skip=("nvapi_QueryInterface",)):
         if fields.get("pid") == str(pid) and call not in skip:
             result.append((lib, call, fields))
     return result
+
+
+def guardian_unix_pid(parent):
+    """The Unix process behind the guardian that program `parent` (a Windows pid)
+    started from this build's program folder, or None."""
+    needle = "%s\\%s --parent-pid %d " % (unix_to_wine_path(os.environ["VANTREL_BIN_DIR"]), GUARDIAN_NAME, parent)
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % entry, "rb") as f:
+                cmdline = f.read().replace(b"\0", b" ").decode(errors="replace")
+        except OSError:
+            continue
+        if cmdline.lower().startswith(needle.lower()):
+            return int(entry)
+    return None
+
+
+def cpu_ticks(unix_pid):
+    """User and system clock ticks a Unix process has used so far."""
+    with open("/proc/%d/stat" % unix_pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])

@@ -117,8 +117,15 @@ class AbnormalEnd(unittest.TestCase):
         self.assertTrue(state["fan2"].startswith("auto"), state)
         self.assertEqual(state["curve"], POWER_ON_CURVE)
 
-    def run_and_end(self, card, how):
+    def run_and_end(self, card, how, idle_check=False):
         run = Guarded(self, card)
+        if idle_check:
+            # While it waits the guardian uses no processor time.
+            unix_pid = h.guardian_unix_pid(run.pid)
+            self.assertIsNotNone(unix_pid)
+            before = h.cpu_ticks(unix_pid)
+            time.sleep(1.5)
+            self.assertEqual(h.cpu_ticks(unix_pid) - before, 0)
         # While it waits the guardian holds no driver library and sends nothing.
         self.assertEqual(run.guardian_calls(), [])
         # The program runs the configured curve, not the one found at start-up.
@@ -129,7 +136,7 @@ class AbnormalEnd(unittest.TestCase):
         self.assert_restored(run, run.guardian, since, started, how)
 
     def test_killed_from_outside(self):
-        self.run_and_end("nvidia", "signal")
+        self.run_and_end("nvidia", "signal", idle_check=True)
 
     def test_taskkill_inside_wine(self):
         self.run_and_end("amd", "taskkill")
