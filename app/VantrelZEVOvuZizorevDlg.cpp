@@ -72,6 +72,22 @@ bool CVantrelZEVOvuZizorevDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM
     case WM_QUERYDRAGICON:
         result = reinterpret_cast<LRESULT>(OnQueryDragIcon());
         return true;
+    case WM_PAINT:
+        if (OnPaint()) {
+            result = 0;
+            return true;
+        }
+        break;
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+        result = reinterpret_cast<LRESULT>(
+            OnCtlColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), message));
+        return true;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK) {
             // Enter confirms a typed duty; it never ends the dialog.
@@ -245,6 +261,7 @@ BOOL CVantrelZEVOvuZizorevDlg::OnInitDialog()
     m_bSpecialCard = (m_strAdapterKey[static_cast<size_t>(m_nSelectedAdapter)] == kSpecialCardKey) ? 1 : 0;
 
     m_gpu.CaptureControllerCurves(*this, m_table);
+    SetUpWindow();
 
     m_bFan1Editing = 0;
     m_bFan2Editing = 0;

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "adapters/SystemQuery.h"
+#include "app/PointFontCache.h"
 #include "controls/BitmapDialog.h"
 #include "controls/BitmapSlider.h"
 #include "controls/Label.h"
@@ -54,6 +55,34 @@ protected:
 
     // ---- fan control (DlgFanControl.cpp)
     void OnBnClickedReset();
+
+    // ---- presentation (DlgWindowSetUp.cpp, DlgPainting.cpp)
+    // Skins, lays out and fills the window once at start-up, after the adapter is
+    // chosen and its back-end is up; also sets the first fan values and modes.
+    void SetUpWindow();
+    void FitClientToBackground();
+    void CreateTrayIcon();
+    void CreateToolTips();
+    void PlaceWindow(const std::wstring& skin);
+    void ApplyLayout(const std::wstring& skin);
+    void ApplySkinImages(const std::wstring& skin);
+    void PlaceSmartFanBox(const std::wstring& skin);
+    void SetCaptions();
+    void SetFirstFanValues(const std::wstring& skin);
+    void ShowStartupFanMode(const std::wstring& skin, Fan fan, bool automatic);
+    void ReadDisplayScaling();
+    void ApplyReadoutFonts(const std::wstring& skin);
+    void ApplyInputFonts(const std::wstring& skin);
+    // WM_PAINT: false when the window is not minimised (the default painting runs).
+    bool OnPaint();
+    // The minimised window's look: the program's icon centred in `client`.
+    void PaintMinimisedIcon(HDC dc, const RECT& client) const;
+    // Every WM_CTLCOLOR* query; `message` is the query's message.
+    HBRUSH OnCtlColor(HDC dc, HWND control, UINT message);
+    HBRUSH EditBoxColours(HDC dc, HWND edit, int id, HBRUSH defaultAnswer);
+    HBRUSH BackgroundBrushFor(HDC dc, HWND control, HBRUSH defaultAnswer);
+    CPointFontCache m_ctlColourFonts;  // fonts of the colour answers, kept for the window's life
+    UniqueHBrush m_backgroundBrush;    // the picture as a brush, for the last control that asked
 
     // ---- the skinned controls, attached by DoDataExchange
     CxSkinButton m_btnMini;
