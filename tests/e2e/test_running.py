@@ -98,7 +98,9 @@ class RunningCard(unittest.TestCase):
         programmed = self.expected_curve_writes(library, DEFAULT_CURVE)
         restored = self.expected_curve_writes(library, POWER_ON_CURVE)
         fan2_auto = ([("read", 0x64)] if library == "nvapi" else []) + [("write", 0x64, 1)]
-        self.assertEqual(rest, programmed + restored + fan2_auto)
+        # The window set-up reads fan 2's duty for its slider before the curve goes in.
+        setup = [("read", 0x60)]
+        self.assertEqual(rest, setup + programmed + restored + fan2_auto)
 
         names = [c for _, c, _ in calls]
         # Fan 1 went back to the driver before the default curve was programmed, and
@@ -115,6 +117,20 @@ class RunningCard(unittest.TestCase):
             if call != "ADL_Adapter_Crossfire_Get":
                 self.assertEqual(f.get("status", "0"), "0", (call, f))
 
+    def assert_shows_picture(self, wid, shot, picture):
+        """The main window is its skin's picture ("red": 180): as large, see-through where
+        the picture is pure red, the artwork at sample points off the controls."""
+        g = h.window_geometry(wid)
+        self.assertEqual((g["WIDTH"], g["HEIGHT"]), (800, 395))
+        path = os.path.join(os.environ["VANTREL_ART_DIR"], picture)
+        for x, y in ((0, 0), (20, 200), (400, 60), (250, 250), (700, 60)):
+            expected = h.pixel(path, x, y)
+            seen = h.pixel(shot, g["X"] + x, g["Y"] + y)
+            if expected == "srgb(255,0,0)":
+                self.assertNotEqual(seen, expected, "(%d, %d) is not see-through" % (x, y))
+            else:
+                self.assertEqual(seen, expected, "(%d, %d) does not show the picture" % (x, y))
+
     def run_card(self, card):
         sim, library = self.prepare(card)
         program = h.Program(extra_env=sim.env())
@@ -128,7 +144,9 @@ class RunningCard(unittest.TestCase):
             h.press_keys(box, "space")
             h.press_keys(box, "Return")
             main = h.wait_for_window("^%s$" % MAIN_TITLE, timeout=30, process=program.process)
-            h.screenshot(os.path.join(h.work_area_root(), "shots", "main-%s.png" % card))
+            time.sleep(1.0)  # its first paint
+            shot = h.screenshot(os.path.join(h.work_area_root(), "shots", "main-%s.png" % card))
+            self.assert_shows_picture(main, shot, "skin180.bmp")
             # The card runs the configured curve while the program runs.
             self.assertIn("curve", sim.simctl("show").lower())
             h.press_keys(main, "Escape")
