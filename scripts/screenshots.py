@@ -63,13 +63,16 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True)
     parser.add_argument("--out", required=True)
-    parser.add_argument("--only", help="one scene by name")
+    parser.add_argument("--only", help="scene names, comma-separated")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
+    wanted = set(args.only.split(",")) if args.only else None
+    unknown = (wanted or set()) - {scene[0] for scene in SCENES}
+    if unknown:
+        parser.error("no scene %s" % ", ".join(sorted(unknown)))
     for scene in SCENES:
-        if args.only and scene[0] != args.only:
-            continue
-        take(args.exe, args.out, *scene)
+        if wanted is None or scene[0] in wanted:
+            take(args.exe, args.out, *scene)
     return 0
 
 

@@ -4,7 +4,9 @@
 # MainWindowShots.cpp): PNG files with the window's shape as transparency.
 #   bash scripts/screenshots.sh [output folder]     (default docs/screenshots)
 # Installs what is missing and builds what it needs; runs on a private Xvfb when no
-# DISPLAY is set. VANTREL_SHOTS_PREBUILT=1 skips set-up and build (the test suite).
+# DISPLAY is set. VANTREL_SHOTS_PREBUILT=1 skips set-up and build (the test suite,
+# which also names the program in VANTREL_SHOTS_EXE); VANTREL_SHOTS_ONLY=a,b takes
+# only those scenes.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${VANTREL_BUILD_DIR:-$root/build}"
@@ -29,5 +31,6 @@ if [ -z "${DISPLAY:-}" ]; then
   trap xvfb_stop EXIT
 fi
 
-/usr/bin/python3 scripts/screenshots.py --exe "$build/win32/tests/win32/app/main_window_shots.exe" --out "$out" \
+/usr/bin/python3 scripts/screenshots.py \
+  --exe "${VANTREL_SHOTS_EXE:-$build/win32/tests/win32/app/main_window_shots.exe}" --out "$out" \
   ${VANTREL_SHOTS_ONLY:+--only "$VANTREL_SHOTS_ONLY"}

@@ -128,12 +128,14 @@ PixelImage Screen(MainWindow& window)
 // A picture of the window for the test's artifacts (VANTREL_MAIN_WINDOW_SHOTS).
 void KeepPicture(const PixelImage& image, const std::string& name)
 {
-    char folder[512] = {};
-    if (!::GetEnvironmentVariableA("VANTREL_MAIN_WINDOW_SHOTS", folder, sizeof(folder)) || image.pixels.empty()) {
+    char variable[512] = {};
+    if (!::GetEnvironmentVariableA("VANTREL_MAIN_WINDOW_SHOTS", variable, sizeof(variable)) || image.pixels.empty()) {
         return;
     }
-    ::CreateDirectoryA(folder, nullptr);
-    std::ofstream out(std::string(folder) + "\\" + name + ".ppm", std::ios::binary | std::ios::trunc);
+    // CTest gives the folder as a Unix path; Wine shows it below Z:.
+    const std::string folder = variable[0] == '/' ? std::string("Z:") + variable : std::string(variable);
+    ::CreateDirectoryA(folder.c_str(), nullptr);
+    std::ofstream out(folder + "\\" + name + ".ppm", std::ios::binary | std::ios::trunc);
     out << "P6\n" << image.width << " " << image.height << "\n255\n";
     for (const COLORREF c : image.pixels) {
         const char rgb[3] = {static_cast<char>(GetRValue(c)), static_cast<char>(GetGValue(c)),
