@@ -53,9 +53,6 @@ protected:
     void ShowDriverMessage(const wchar_t* text);
     HICON OnQueryDragIcon() const { return m_hIcon; }
 
-    // ---- fan control (DlgFanControl.cpp)
-    void OnBnClickedReset();
-
     // ---- presentation (DlgWindowSetUp.cpp, DlgPainting.cpp)
     // Skins, lays out and fills the window once at start-up, after the adapter is
     // chosen and its back-end is up; also sets the first fan values and modes.
@@ -83,6 +80,9 @@ protected:
     HBRUSH BackgroundBrushFor(HDC dc, HWND control, HBRUSH defaultAnswer);
     CPointFontCache m_ctlColourFonts;  // fonts of the colour answers, kept for the window's life
     UniqueHBrush m_backgroundBrush;    // the picture as a brush, for the last control that asked
+
+    // ---- fan control (DlgFanControl.cpp)
+    void OnBnClickedReset();
 
     // ---- the skinned controls, attached by DoDataExchange
     CxSkinButton m_btnMini;
