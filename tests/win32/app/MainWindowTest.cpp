@@ -63,9 +63,20 @@ PixelImage ResourcePixels(WORD id)
     PixelImage image;
     const UniqueHBitmap bitmap(::LoadBitmapW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id)));
     BITMAP info{};
-    std::vector<std::uint32_t> pixels;
-    if (!bitmap || !::GetObjectW(bitmap.get(), sizeof(info), &info) ||
-        !ReadBitmapPixels(bitmap.get(), info, pixels)) {
+    if (!bitmap || !::GetObjectW(bitmap.get(), sizeof(info), &info)) {
+        return image;
+    }
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof(format.bmiHeader);
+    format.bmiHeader.biWidth = info.bmWidth;
+    format.bmiHeader.biHeight = -info.bmHeight;  // top-down rows
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    std::vector<std::uint32_t> pixels(static_cast<size_t>(info.bmWidth) * info.bmHeight);
+    CClientDC screen(nullptr);
+    if (::GetDIBits(screen.get(), bitmap.get(), 0, info.bmHeight, pixels.data(), &format, DIB_RGB_COLORS) !=
+        info.bmHeight) {
         return image;
     }
     image.width = info.bmWidth;
