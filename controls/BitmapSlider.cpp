@@ -322,6 +322,17 @@ bool CBitmapSlider::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         Paint(reinterpret_cast<HDC>(wParam));
         result = 0;
         return true;
+    // The standard trackbar queries, so that tools outside the program (automation,
+    // tests) can read the position and the range.
+    case TBM_GETPOS:
+        result = m_nValue;
+        return true;
+    case TBM_GETRANGEMIN:
+        result = m_nRangeMin;
+        return true;
+    case TBM_GETRANGEMAX:
+        result = m_nRangeMax;
+        return true;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         // A disabled slider ignores the press entirely: no focus, no capture, no

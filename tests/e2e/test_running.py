@@ -94,7 +94,12 @@ class RunningCard(unittest.TestCase):
         capture = transfers[:8]
         self.assertEqual([(a, r) for a, r, _ in capture], [("read", r) for r in CURVE_REGISTERS])
         self.assertEqual([d for _, _, d in capture], curve_bytes(POWER_ON_CURVE))
-        rest = [(a, r, d) if a == "write" else (a, r) for a, r, d in transfers[8:]]
+        # The monitoring ticks' reads (timer 0 runs once a second) are left out; a read
+        # that comes right before a write of the same register belongs to the write.
+        later = transfers[8:]
+        kept = [t for i, t in enumerate(later)
+                if t[0] == "write" or (i + 1 < len(later) and later[i + 1][:2] == ("write", t[1]))]
+        rest = [(a, r, d) if a == "write" else (a, r) for a, r, d in kept]
         programmed = self.expected_curve_writes(library, DEFAULT_CURVE)
         restored = self.expected_curve_writes(library, POWER_ON_CURVE)
         fan2_auto = ([("read", 0x64)] if library == "nvapi" else []) + [("write", 0x64, 1)]
