@@ -146,16 +146,15 @@ void CVantrelZEVOvuZizorevDlg::Show(const ViewUpdate& update)
     if (update.smartFanChecked) {
         ::CheckDlgButton(m_hWnd, IDC_CHK_SMART_FAN, *update.smartFanChecked ? BST_CHECKED : BST_UNCHECKED);
     }
-    // Focus before the buttons' states: APPLY takes it from the edit box and may be
-    // disabled by the same update, which then passes it on.
-    if (update.focusApply) {
-        ::SetFocus(m_btnApply.GetSafeHwnd());
-    }
     if (update.applyImage) {
         skinButton(m_btnApply, SkinButton::Apply, *update.applyImage);
     }
     if (update.applyEnabled) {
         enable(m_btnApply.GetSafeHwnd(), *update.applyEnabled);
+    }
+    // A disabled button takes no focus: APPLY ends with it only when it stays active.
+    if (update.focusApply && ::IsWindowEnabled(m_btnApply.GetSafeHwnd())) {
+        ::SetFocus(m_btnApply.GetSafeHwnd());
     }
     if (update.resetImage) {
         skinButton(m_btnReset, SkinButton::Reset, *update.resetImage);

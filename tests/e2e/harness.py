@@ -218,8 +218,17 @@ def press_keys(wid, *keys):
     xdotool("key", *keys)
 
 
+def mouse_location():
+    out = subprocess.run(["xdotool", "getmouselocation", "--shell"], stdout=subprocess.PIPE).stdout.decode()
+    values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+    return int(values.get("X", -1)), int(values.get("Y", -1))
+
+
 def click(x, y):
-    xdotool("mousemove", "--sync", str(x), str(y))
+    # A synchronous move to where the pointer already is waits for a motion that
+    # never comes (15 s).
+    if mouse_location() != (x, y):
+        xdotool("mousemove", "--sync", str(x), str(y))
     xdotool("click", "1")
 
 
@@ -485,11 +494,45 @@ def dialog_probe(*args, check=True):
     return result.stdout.decode(errors="replace")
 
 
+_disclaimer_value = None
+
+
 def skip_disclaimer():
     """Stores the disclaimer's "Don't show again" answer, as a user who ticked it once."""
     import json
-    name = json.loads(dialog_probe("disclaimer-value").strip())
-    reg_set(VANTREL_KEY, name, "REG_DWORD", "0x04000001")
+    global _disclaimer_value
+    if _disclaimer_value is None:
+        _disclaimer_value = json.loads(dialog_probe("disclaimer-value").strip())
+    reg_set(VANTREL_KEY, _disclaimer_value, "REG_DWORD", "0x04000001")
+
+
+def start_on_simulated_card(name, pci, scenario, support_cfg_text, device_tools=False, env=None):
+    """A fresh work directory with Support.cfg (and the device tools), the disclaimer
+    answered long ago, WMI reporting `pci`, and the program started on the simulated
+    card of `scenario`. Returns (sim, program); the caller kills the program."""
+    work = work_area(name)
+    reg_delete_key(VANTREL_KEY)
+    set_work_dir(work)
+    set_reported_adapter(*pci)
+    write_support_cfg(work, support_cfg_text)
+    skip_disclaimer()
+    sim = SimCard(work, scenario)
+    if device_tools:
+        sim.install_device_tools(work)
+    program = Program(extra_env=dict(sim.env(), **(env or {})))
+    return sim, program
+
+
+def split_at(calls, starts):
+    """Splits `calls` into runs that each begin with a call named in `starts` (the
+    temperature read that opens every tick); calls before the first are dropped."""
+    runs = []
+    for call in calls:
+        if call[1] in starts:
+            runs.append([call])
+        elif runs:
+            runs[-1].append(call)
+    return runs
 
 
 class MainWindow:
