@@ -60,7 +60,7 @@ void CVantrelZEVOvuZizorevDlg::OnEditSyncTick()
 
 void CVantrelZEVOvuZizorevDlg::OnSmartFanTick()
 {
-    RunSmartFanTick(*this, m_table, m_gpu);
+    RunSmartFanTick(*this, m_table, m_gpu, Snapshot().smartFanChecked);
 }
 
 bool CVantrelZEVOvuZizorevDlg::PreTranslateMessage(MSG* msg)
