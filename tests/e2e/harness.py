@@ -596,3 +596,40 @@ class MainWindow:
 
     def screenshot(self, name):
         return screenshot(os.path.join(work_area_root(), "shots", name + ".png"))
+
+    # ---------------------------------------------------------------- the tray icon
+    TRAY_TITLE = "^Wine System Tray$"
+    TRAY_ITEMS = {"Show": 32771, "Close": 32772}
+
+    def tray_command(self, item):
+        """Chooses "Show" or "Close" from the tray icon's menu: a real right-click on
+        the icon in Wine's tray window and a real click on the menu entry. Without an
+        icon (the program created none) the entry's command is posted to the window
+        instead. Returns which of the two happened."""
+        trays = find_windows(self.TRAY_TITLE)
+        if not trays:
+            self.post(WM_COMMAND, self.TRAY_ITEMS[item], 0)
+            time.sleep(0.5)
+            return "no icon shown: %s posted as WM_COMMAND %d" % (item, self.TRAY_ITEMS[item])
+        g = window_geometry(trays[0])
+        before = set(all_visible_windows())
+        xdotool("mousemove", "--sync", str(g["X"] + 10), str(g["Y"] + 10))
+        xdotool("click", "3")
+        menu = None
+        deadline = time.monotonic() + 5
+        while menu is None and time.monotonic() < deadline:
+            new = [w for w in all_visible_windows() if w not in before]
+            menu = new[0] if new else None
+            time.sleep(0.1)
+        if menu is None:
+            raise AssertionError("the tray icon's menu did not open")
+        m = window_geometry(menu)
+        # Two entries of equal height, "Show" above "Close".
+        row = 0 if item == "Show" else 1
+        click(m["X"] + m["WIDTH"] // 2, m["Y"] + m["HEIGHT"] * (2 * row + 1) // 4)
+        time.sleep(0.5)
+        return "real right-click on the icon, %s clicked in its menu" % item
+
+
+def all_visible_windows():
+    return xdotool("search", "--onlyvisible", "--name", ".*", check=False)
