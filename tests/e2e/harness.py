@@ -631,5 +631,20 @@ class MainWindow:
         return "real right-click on the icon, %s clicked in its menu" % item
 
 
+    def tray_double_click(self):
+        """A real double-click on the tray icon (command 32768), or that command posted
+        when the program shows no icon. Returns which of the two happened."""
+        trays = find_windows(self.TRAY_TITLE)
+        if not trays:
+            self.post(WM_COMMAND, 32768, 0)
+            time.sleep(0.5)
+            return "no icon shown: WM_COMMAND 32768 posted"
+        g = window_geometry(trays[0])
+        xdotool("mousemove", "--sync", str(g["X"] + 10), str(g["Y"] + 10))
+        xdotool("click", "--repeat", "2", "--delay", "80", "1")
+        time.sleep(0.5)
+        return "real double-click on the icon"
+
+
 def all_visible_windows():
     return xdotool("search", "--onlyvisible", "--name", ".*", check=False)

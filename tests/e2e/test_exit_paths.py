@@ -4,7 +4,7 @@ any fan command (the second skips it); CLOSE, the tray icon's Close, Esc and the
 of the session each leave fan 1 with the driver, fan 2 automatic and the controller
 curve found at start-up; CLOSE and the tray icon's Close also switch ULPS back on and
 restart the device, Esc and the session end do not. MINI hides the window and the
-tray icon's Show brings it back."""
+tray icon's Show, or a double-click on it, brings it back."""
 
 import time
 import unittest
@@ -101,6 +101,10 @@ class WaysOut(unittest.TestCase):
         self.assertFalse(window.control(0)["visible"])
         self.assertEqual(h.find_windows("^%s$" % h.MAIN_TITLE), [])
         print("\ntray icon: %s" % window.tray_command("Show"))
+        self.assertTrue(window.control(0)["visible"])
+        window.click(h.MINI)
+        self.assertFalse(window.control(0)["visible"])
+        print("tray icon: %s" % window.tray_double_click())
         self.assertTrue(window.control(0)["visible"])
 
         leaving = sim.mark()
