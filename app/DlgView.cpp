@@ -171,26 +171,15 @@ void CVantrelZEVOvuZizorevDlg::Show(const ViewUpdate& update)
         }
     }
 
-    switch (update.editSyncTimer) {
-    case TimerChange::Start:
-        ::SetTimer(m_hWnd, kEditSyncTimer, kEditSyncPeriodMs, nullptr);
-        break;
-    case TimerChange::Stop:
-        ::KillTimer(m_hWnd, kEditSyncTimer);
-        break;
-    case TimerChange::None:
-        break;
-    }
-    switch (update.smartFanTimer) {
-    case TimerChange::Start:
-        ::SetTimer(m_hWnd, kSmartFanTimer, kSmartFanPeriodMs, nullptr);
-        break;
-    case TimerChange::Stop:
-        ::KillTimer(m_hWnd, kSmartFanTimer);
-        break;
-    case TimerChange::None:
-        break;
-    }
+    const auto timer = [this](TimerChange change, UINT_PTR id, UINT periodMs) {
+        if (change == TimerChange::Start) {
+            ::SetTimer(m_hWnd, id, periodMs, nullptr);  // restarts a running one
+        } else if (change == TimerChange::Stop) {
+            ::KillTimer(m_hWnd, id);
+        }
+    };
+    timer(update.editSyncTimer, kEditSyncTimer, kEditSyncPeriodMs);
+    timer(update.smartFanTimer, kSmartFanTimer, kSmartFanPeriodMs);
 
     const ReadoutUpdate& readouts = update.readouts;
     readout(m_lblGpuTemp, readouts.gpuTemperature);

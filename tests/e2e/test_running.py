@@ -67,17 +67,6 @@ class RunningCard(unittest.TestCase):
         return h.SimCard(work, card_setup["scenario"]), card_setup["library"]
 
     # Journal helpers -------------------------------------------------------
-    def controller_transfers(self, calls):
-        """(action, register, data) of every fan-controller transfer, in order."""
-        out = []
-        for lib, call, f in calls:
-            if call == "ADL_Display_WriteAndReadI2C":
-                out.append((f["action"], int(f["offset"], 16), int(f["data"], 16) if "data" in f else None))
-            elif call in ("NvAPI_I2CRead", "NvAPI_I2CWrite"):
-                action = "read" if call == "NvAPI_I2CRead" else "write"
-                out.append((action, int(f["register"], 16), int(f["data"], 16) if "data" in f else None))
-        return out
-
     def expected_curve_writes(self, library, curve):
         """A curve written register by register; on NVIDIA each write is preceded by a
         read of the same register."""
@@ -89,7 +78,7 @@ class RunningCard(unittest.TestCase):
         return out
 
     def assert_sequence(self, library, calls):
-        transfers = self.controller_transfers(calls)
+        transfers = h.controller_transfers(calls)
         # Capture: the eight curve registers read in order, giving the power-on curve.
         capture = transfers[:8]
         self.assertEqual([(a, r) for a, r, _ in capture], [("read", r) for r in CURVE_REGISTERS])
