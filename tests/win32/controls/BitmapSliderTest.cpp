@@ -12,7 +12,7 @@
 #include "controls/UniqueHandle.h"
 #include "tests/win32/controls/BitmapFixtures.h"
 #include "tests/win32/controls/ControlsHost.h"
-#include "tests/win32/controls/GdiLeakRounds.h"
+#include "tests/win32/controls/GdiObjectCount.h"
 #include "tests/win32/controls/TestCanvas.h"
 
 namespace {
@@ -208,6 +208,26 @@ TEST_F(SliderTest, DisabledSliderShowsOnlyTheEmptyTrack)
     }
     slider.Enable(true);
     EXPECT_EQ(Picture(Slider()).At(50, kMiddleRow), kKnob);
+}
+
+// The owner disables and enables the slider's window too (EnableWindow); the static
+// underneath must not paint its own look over the slider when that happens.
+TEST_F(SliderTest, EnablingOrDisablingTheWindowKeepsTheSlidersLook)
+{
+    ::UpdateWindow(Slider());
+    const CClientDC window(Slider());
+    ASSERT_EQ(::GetPixel(window.get(), 50, kMiddleRow), kKnob);
+    ASSERT_EQ(::GetPixel(window.get(), 20, kMiddleRow), kFilled);
+    for (const BOOL enable : {FALSE, TRUE}) {
+        ::EnableWindow(Slider(), enable);
+        EXPECT_EQ(::GetPixel(window.get(), 50, kMiddleRow), kKnob) << enable;
+        EXPECT_EQ(::GetPixel(window.get(), 20, kMiddleRow), kFilled) << enable;
+        EXPECT_EQ(::GetPixel(window.get(), 80, kMiddleRow), kEmpty) << enable;
+        Pump();
+        ::UpdateWindow(Slider());
+        EXPECT_EQ(::GetPixel(window.get(), 50, kMiddleRow), kKnob) << enable;
+        EXPECT_EQ(::GetPixel(window.get(), 20, kMiddleRow), kFilled) << enable;
+    }
 }
 
 TEST_F(SliderTest, FocusedSliderDrawsAFocusRectangleOnlyWhileEnabled)
@@ -440,6 +460,25 @@ TEST_F(SliderTest, AnswersTheTrackbarQueriesWithWhatItHolds)
     EXPECT_EQ(query(TBM_GETRANGEMAX), 90);
 }
 
+// A slider is set up (range, value, enabled state) before or after it has a window;
+// without one its setters must not redraw anything else on the desktop.
+TEST_F(SliderTest, SettersWithoutAWindowRedrawNoOtherWindow)
+{
+    ::UpdateWindow(host.Hwnd());
+    RECT pending{};
+    ASSERT_FALSE(::GetUpdateRect(host.Hwnd(), &pending, FALSE));
+    ASSERT_FALSE(::GetUpdateRect(Slider(), &pending, FALSE));
+
+    CBitmapSlider detached;
+    detached.SetRange(30, 100);
+    detached.SetValue(50);
+    detached.Enable(false);
+    detached.Enable(true);
+    EXPECT_EQ(detached.GetValue(), 50);
+    EXPECT_FALSE(::GetUpdateRect(host.Hwnd(), &pending, FALSE));
+    EXPECT_FALSE(::GetUpdateRect(Slider(), &pending, FALSE));
+}
+
 TEST(BitmapSliderLeakTest, CreatingPaintingDraggingAndDestroyingLeaksNoGdiObject)
 {
     Host host;
@@ -473,7 +512,12 @@ TEST(BitmapSliderLeakTest, CreatingPaintingDraggingAndDestroyingLeaksNoGdiObject
         EXPECT_EQ(slider.GetSafeHwnd(), nullptr);
         Pump();
     };
-    EXPECT_EQ(GdiObjectsLeakedByRounds(1000, once), 0);
+    // Wine's cache of window DCs grows by a few as child windows come and go: more
+    // warm-up rounds than the helper's one before counting.
+    for (int i = 0; i < 20; ++i) {
+        once();
+    }
+    EXPECT_EQ(GdiObjectsLeakedByRepeating(once, 1000), 0);
 }
 
 }  // namespace
