@@ -67,17 +67,6 @@ class RunningCard(unittest.TestCase):
         return h.SimCard(work, card_setup["scenario"]), card_setup["library"]
 
     # Journal helpers -------------------------------------------------------
-    def controller_transfers(self, calls):
-        """(action, register, data) of every fan-controller transfer, in order."""
-        out = []
-        for lib, call, f in calls:
-            if call == "ADL_Display_WriteAndReadI2C":
-                out.append((f["action"], int(f["offset"], 16), int(f["data"], 16) if "data" in f else None))
-            elif call in ("NvAPI_I2CRead", "NvAPI_I2CWrite"):
-                action = "read" if call == "NvAPI_I2CRead" else "write"
-                out.append((action, int(f["register"], 16), int(f["data"], 16) if "data" in f else None))
-        return out
-
     def expected_curve_writes(self, library, curve):
         """A curve written register by register; on NVIDIA each write is preceded by a
         read of the same register."""
@@ -89,12 +78,17 @@ class RunningCard(unittest.TestCase):
         return out
 
     def assert_sequence(self, library, calls):
-        transfers = self.controller_transfers(calls)
+        transfers = h.controller_transfers(calls)
         # Capture: the eight curve registers read in order, giving the power-on curve.
         capture = transfers[:8]
         self.assertEqual([(a, r) for a, r, _ in capture], [("read", r) for r in CURVE_REGISTERS])
         self.assertEqual([d for _, _, d in capture], curve_bytes(POWER_ON_CURVE))
-        rest = [(a, r, d) if a == "write" else (a, r) for a, r, d in transfers[8:]]
+        # The monitoring ticks' reads (timer 0 runs once a second) are left out; a read
+        # that comes right before a write of the same register belongs to the write.
+        later = transfers[8:]
+        kept = [t for i, t in enumerate(later)
+                if t[0] == "write" or (i + 1 < len(later) and later[i + 1][:2] == ("write", t[1]))]
+        rest = [(a, r, d) if a == "write" else (a, r) for a, r, d in kept]
         programmed = self.expected_curve_writes(library, DEFAULT_CURVE)
         restored = self.expected_curve_writes(library, POWER_ON_CURVE)
         fan2_auto = ([("read", 0x64)] if library == "nvapi" else []) + [("write", 0x64, 1)]
