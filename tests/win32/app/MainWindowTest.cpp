@@ -299,6 +299,10 @@ void ExpectReadoutsDrawn(MainWindow& window, COLORREF colour, const std::vector<
 void ExpectEditBoxes(MainWindow& window, COLORREF colour)
 {
     const HWND edit = window.Item(IDC_EDIT_FAN2);
+    // The monitoring and edit timers would put an automatic fan's reading back into the
+    // box and disable it (grey text) between the typing and the picture.
+    ::KillTimer(window.Hwnd(), 0);
+    ::KillTimer(window.Hwnd(), 1);
     const bool wasEnabled = ::IsWindowEnabled(edit) != FALSE;
     ::EnableWindow(edit, TRUE);
     ::SetWindowTextW(edit, L"55");
