@@ -11,6 +11,8 @@ Environment (set by CTest or by scripts/test.sh):
   VANTREL_BIN_DIR     folder of VantrelZEVOvuZizorev.exe
   VANTREL_STANDINS    folder of the simulated driver libraries and device tools as built
   VANTREL_E2E_WORK    scratch folder for work directories and screenshots
+  VANTREL_E2E_DIALOG_PROBE  the tool that reads the program's controls from outside
+                      (tests/e2e/DialogProbe.cpp)
   DISPLAY             the X display (Xvfb)
 """
 

@@ -148,6 +148,7 @@ class ManualControl(unittest.TestCase):
         sim.wait_for_calls(sim.mark(), lambda c: sum(x[1] == "ADL_Overdrive5_Temperature_Get" for x in c) >= 2)
         self.assertEqual(window.text(h.DUTY_CENTRE), "60%")
         self.assertEqual(window.text(h.DUTY_LEFT), "50%")
+        window.screenshot("manual-amd-applied")
 
         # Resume from sleep: the same duties again.
         resumed = sim.mark()

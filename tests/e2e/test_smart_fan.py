@@ -151,6 +151,7 @@ class SmartFan(unittest.TestCase):
         controls = window.controls()
         self.assertFalse(controls[h.APPLY]["enabled"])
         self.assertTrue(controls[h.RESET]["enabled"])
+        window.screenshot("smart-fan-%s" % name)
 
         # The sensor fails: no duty at all while it does, the fans handed back within
         # three ticks and kept there; the duties come back with the readings.
