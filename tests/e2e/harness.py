@@ -428,6 +428,15 @@ class SimCard:
                                    % (timeout, [c for _, c, _ in calls][-40:]))
             time.sleep(0.1)
 
+    def wait_started(self, timeout=30.0):
+        """Waits for the program's first monitoring tick (its only read of the board
+        temperature register): the start-up, with the configured curve programmed,
+        is over and the timers run. Returns the journal position after it."""
+        def board_read(calls):
+            return any(t[:2] == ("read", 0x02) for t in controller_transfers(calls))
+        self.wait_for_calls(0, board_read, timeout=timeout)
+        return self.mark()
+
     def install_device_tools(self, work_dir):
         """The device-restart tool in the work directory, where the program runs it."""
         for name in ("devcon86.exe", "devcon64.exe"):

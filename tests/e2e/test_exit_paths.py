@@ -64,6 +64,7 @@ class WaysOut(unittest.TestCase):
         self.addCleanup(program.kill)
         window = h.MainWindow(program)
         window.focus()
+        sim.wait_started()
         self.assertEqual(enable_ulps(), "0x1")
 
         for fan, edit, duty in ((1, h.EDIT_FAN1, "45"), (2, h.EDIT_FAN2, "55")):

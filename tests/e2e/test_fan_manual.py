@@ -61,6 +61,7 @@ class ManualControl(unittest.TestCase):
         self.addCleanup(program.kill)
         window = h.MainWindow(program)
         window.focus()
+        sim.wait_started()
         return sim, program, window
 
     def assert_idle_ticks(self, sim, card, since, label):

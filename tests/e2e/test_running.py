@@ -83,11 +83,14 @@ class RunningCard(unittest.TestCase):
         capture = transfers[:8]
         self.assertEqual([(a, r) for a, r, _ in capture], [("read", r) for r in CURVE_REGISTERS])
         self.assertEqual([d for _, _, d in capture], curve_bytes(POWER_ON_CURVE))
-        # The monitoring ticks' reads (timer 0 runs once a second) are left out; a read
-        # that comes right before a write of the same register belongs to the write.
+        # The monitoring ticks' reads (timer 0 runs once a second, each tick opening
+        # with the only read of the board temperature, 0x02) are left out; a read that
+        # comes right before a write of the same register belongs to the write.
         later = transfers[8:]
+        ticks_from = next((i for i, t in enumerate(later) if t[:2] == ("read", 0x02)), len(later))
         kept = [t for i, t in enumerate(later)
-                if t[0] == "write" or (i + 1 < len(later) and later[i + 1][:2] == ("write", t[1]))]
+                if i < ticks_from or t[0] == "write"
+                or (i + 1 < len(later) and later[i + 1][:2] == ("write", t[1]))]
         rest = [(a, r, d) if a == "write" else (a, r) for a, r, d in kept]
         programmed = self.expected_curve_writes(library, DEFAULT_CURVE)
         restored = self.expected_curve_writes(library, POWER_ON_CURVE)

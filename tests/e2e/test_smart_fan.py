@@ -124,7 +124,7 @@ class SmartFan(unittest.TestCase):
         lib = card["library"]
         window = h.MainWindow(program)
         window.focus()
-        start = sim.mark()
+        start = sim.wait_started()
 
         # Checking the box changes the controls, not the card.
         window.click(h.SMART_FAN)
