@@ -95,7 +95,9 @@ class RunningCard(unittest.TestCase):
         programmed = self.expected_curve_writes(library, DEFAULT_CURVE)
         restored = self.expected_curve_writes(library, POWER_ON_CURVE)
         fan2_auto = ([("read", 0x64)] if library == "nvapi" else []) + [("write", 0x64, 1)]
-        self.assertEqual(rest, programmed + restored + fan2_auto)
+        # The window set-up reads fan 2's duty for its slider before the curve goes in.
+        setup = [("read", 0x60)]
+        self.assertEqual(rest, setup + programmed + restored + fan2_auto)
 
         names = [c for _, c, _ in calls]
         # Fan 1 went back to the driver before the default curve was programmed, and
