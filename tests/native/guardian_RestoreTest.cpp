@@ -11,6 +11,7 @@
 #include "guardian/GuardianRestore.h"
 #include "guardian/RestartPolicy.h"
 #include "gpu_fake_backend.h"
+#include "guardian_HandOvers.h"
 
 namespace {
 
@@ -53,20 +54,6 @@ protected:
     int sleeps = 0;
     std::function<void()> onSleep;
 };
-
-GuardianHandOver AmdHandOver()
-{
-    GuardianHandOver h;
-    h.vendorName = L"AMD";
-    h.adapterCount = 1;
-    h.supported = {1, 0, 0, 0};
-    h.backendTargetCount = 1;
-    h.savedCurve[0] = {{40, 55, 70, 85}, {77, 115, 178, 255}};
-    h.deviceId = L"67DF";
-    h.ulpsOriginallyEnabled = 1;
-    h.ulpsPendingDisable = 0;
-    return h;
-}
 
 TEST_F(GuardianRestoreTest, AmdCardGetsResetsOrderThenItsLowPowerStateBack)
 {
@@ -170,12 +157,7 @@ TEST_F(GuardianRestoreTest, CardThatNeverAnswersIsGivenUpAtTheDeadline)
     SetUp();
     sleeps = 0;
     nv().failing[kNvIdInitialize] = -1;
-    GuardianHandOver h;
-    h.vendorName = L"NVIDIA";
-    h.adapterCount = 1;
-    h.supported = {1, 0, 0, 0};
-    h.backendTargetCount = 1;
-    EXPECT_FALSE(RestoreAfterAbnormalEnd(*backend, h, Seams()));
+    EXPECT_FALSE(RestoreAfterAbnormalEnd(*backend, NvidiaHandOver(), Seams()));
     EXPECT_EQ(std::count_if(nv().calls.begin(), nv().calls.end(),
                             [](const std::string& l) { return l.rfind("I2C", 0) == 0 || l.rfind("Set", 0) == 0; }),
               0);

@@ -15,6 +15,7 @@
 #include "guardian/GuardianArguments.h"
 #include "guardian/GuardianExit.h"
 #include "guardian/HandOver.h"
+#include "guardian_HandOvers.h"
 
 namespace {
 
@@ -69,17 +70,6 @@ UniqueHandleKernel StartGuardian(const std::wstring& arguments, const std::vecto
 uint32_t Value(HANDLE h)
 {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h));
-}
-
-GuardianHandOver NvidiaHandOver()
-{
-    GuardianHandOver h;
-    h.vendorName = L"NVIDIA";
-    h.adapterCount = 1;
-    h.supported = {1, 0, 0, 0};
-    h.backendTargetCount = 1;
-    h.savedCurve[0] = {{40, 55, 70, 85}, {77, 115, 178, 255}};
-    return h;
 }
 
 // A block holding `bytes`.
