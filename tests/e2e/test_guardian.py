@@ -13,6 +13,7 @@ The journal of these scenarios names the calling process, so the guardian's call
 told from the program's."""
 
 import os
+import re
 import time
 import unittest
 
@@ -300,6 +301,30 @@ class SecondCopyWithGuardian(unittest.TestCase):
         self.assertIsNone(run.program.process.poll())
         self.assertEqual(h.guardians_of(run.pid), [run.guardian])
         self.assertEqual(h.windows_pid(), run.pid)
+
+    def test_on_windows_xp_taskkill_is_aimed_at_a_copy_never_at_a_guardian(self):
+        h.reg_set(self.APP_DEFAULTS, "Version", "REG_SZ", "winxp")
+        run = Guarded(self, "nvidia")
+        second = h.Program(extra_env=run.sim.env(), trace=("exec",))
+        self.addCleanup(second.kill)
+        deadline = time.monotonic() + 40
+        match = None
+        while match is None and time.monotonic() < deadline:
+            match = re.search(r'SHELL_execute .*file=L"taskkill" parm=L"/pid (\d+)"', second.log())
+            time.sleep(0.2)
+        self.assertIsNotNone(match, second.log())
+        copies = [pid for pid, _, exe in h.processes() if exe == h.EXE_NAME]
+        self.assertIn(int(match.group(1)), copies + [run.pid])
+        self.assertNotEqual(int(match.group(1)), run.guardian)
+        # Whichever copy the request ended, the guardians left all watch a running copy
+        # and none of them touched the card.
+        time.sleep(2)
+        running = {pid for pid, _, exe in h.processes() if exe == h.EXE_NAME}
+        guardians = [(pid, ppid) for pid, ppid, exe in h.processes() if exe == h.GUARDIAN_NAME]
+        self.assertTrue(running)
+        self.assertTrue(all(ppid in running for _, ppid in guardians), (running, guardians))
+        for pid, _ in guardians + [(run.guardian, None)]:
+            self.assertEqual(run.calls_by(pid), [])
 
 
 if __name__ == "__main__":
