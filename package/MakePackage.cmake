@@ -1,9 +1,17 @@
-# Builds the distributable zip: cmake -DEXE=... -DSOURCE_DIR=... -DOUT_DIR=... -P MakePackage.cmake
+# Builds the distributable zip: cmake -DEXE=... -DSTRIP=... -DSOURCE_DIR=... -DOUT_DIR=... -P MakePackage.cmake
 # Text files get Windows line ends (cmd needs them for labels and goto on Windows).
 set(stage "${OUT_DIR}/VantrelFanControl")
 file(REMOVE_RECURSE "${stage}")
 file(MAKE_DIRECTORY "${stage}")
 file(COPY "${EXE}" DESTINATION "${stage}")
+# The shipped program carries no symbols.
+get_filename_component(exe_name "${EXE}" NAME)
+if(STRIP)
+  execute_process(COMMAND "${STRIP}" --strip-all "${stage}/${exe_name}" RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "could not strip ${exe_name}")
+  endif()
+endif()
 foreach(name install.cmd uninstall.cmd Support.cfg README.txt)
   file(READ "${SOURCE_DIR}/${name}" text)
   string(REPLACE "\r\n" "\n" text "${text}")
