@@ -8,7 +8,7 @@
 #   --card gtx1080|gtx980|rx480   VANTREL_CARD        simulated card (default gtx1080)
 #   --vendor nvidia|amd           VANTREL_DEMO_CARD   that vendor's card (gtx1080 / rx480)
 #   --skin yallow|red|dual        VANTREL_SKIN        skin written into Support.cfg
-#                                                     (default: the card's own, see below)
+#                                                     (default: the card's own: red, dual, yallow)
 #   --load PERCENT                VANTREL_LOAD        GPU load; heats the card (default 40)
 #   --ramp FROM:TO:SECONDS        VANTREL_RAMP        GPU temperature ramp instead of the model
 #   --time-scale N                VANTREL_TIME_SCALE  simulated seconds per second (default 1)
@@ -19,7 +19,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="${VANTREL_BUILD_DIR:-$root/build}"
 cd "$root"
 
-usage() { sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; }
+usage() { sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; }
 
 card="${VANTREL_CARD:-}"
 vendor="${VANTREL_DEMO_CARD:-}"
