@@ -12,7 +12,7 @@
 #include "controls/UniqueHandle.h"
 #include "tests/win32/controls/BitmapFixtures.h"
 #include "tests/win32/controls/ControlsHost.h"
-#include "tests/win32/controls/GdiLeakRounds.h"
+#include "tests/win32/controls/GdiObjectCount.h"
 #include "tests/win32/controls/TestCanvas.h"
 
 namespace {
@@ -376,7 +376,7 @@ TEST(BitmapDialogTest, CreatingShapingPaintingAndDestroyingLeaksNoGdiObject)
         ::RedrawWindow(host.Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
         Pump();
     };
-    EXPECT_EQ(GdiObjectsLeakedByRounds(1000, once), 0);
+    EXPECT_EQ(GdiObjectsLeakedByRepeating(once, 1000), 0);
 }
 
 }  // namespace

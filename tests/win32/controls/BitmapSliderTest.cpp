@@ -12,7 +12,7 @@
 #include "controls/UniqueHandle.h"
 #include "tests/win32/controls/BitmapFixtures.h"
 #include "tests/win32/controls/ControlsHost.h"
-#include "tests/win32/controls/GdiLeakRounds.h"
+#include "tests/win32/controls/GdiObjectCount.h"
 #include "tests/win32/controls/TestCanvas.h"
 
 namespace {
@@ -457,7 +457,12 @@ TEST(BitmapSliderLeakTest, CreatingPaintingDraggingAndDestroyingLeaksNoGdiObject
         EXPECT_EQ(slider.GetSafeHwnd(), nullptr);
         Pump();
     };
-    EXPECT_EQ(GdiObjectsLeakedByRounds(1000, once), 0);
+    // Wine's cache of window DCs grows by a few as child windows come and go: more
+    // warm-up rounds than the helper's one before counting.
+    for (int i = 0; i < 20; ++i) {
+        once();
+    }
+    EXPECT_EQ(GdiObjectsLeakedByRepeating(once, 1000), 0);
 }
 
 }  // namespace

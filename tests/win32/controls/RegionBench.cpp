@@ -1,7 +1,8 @@
 // Measures how long a skinned window's shape takes to build from an 800 x 395
 // background with about 20 % transparent pixels in irregular runs: the per-pixel
-// scan against the product's builder (one pixel read, row regions merged
-// pairwise), two other ways of assembling the same runs for comparison, and what a
+// scan against the product's builder (pixels read in bands of rows, row regions
+// merged pairwise), three other ways of reading or assembling the same runs for
+// comparison, and what a
 // switch back to a background already shaped costs against copying its region.
 // Run by scripts/bench-region.sh; not a test (its figures depend on the machine).
 
@@ -51,21 +52,45 @@ double MedianMs(int runs, const std::function<void()>& work)
     return times[times.size() / 2];
 }
 
-std::vector<std::vector<region::OpaqueRun>> RowsOf(HBITMAP bitmap)
+using Rows = std::vector<std::vector<region::OpaqueRun>>;
+
+Rows RowsOf(HBITMAP bitmap)
 {
-    BITMAP info{};
-    ::GetObjectW(bitmap, sizeof(info), &info);
-    std::vector<std::uint32_t> pixels;
-    ReadBitmapPixels(bitmap, info, pixels);
-    std::vector<std::vector<region::OpaqueRun>> rows(static_cast<size_t>(info.bmHeight));
-    for (int y = 0; y < info.bmHeight; ++y) {
-        region::AppendOpaqueRuns(&pixels[static_cast<size_t>(y) * static_cast<size_t>(info.bmWidth)], info.bmWidth,
-                                 region::DibPixelFromColorRef(kRed), rows[static_cast<size_t>(y)]);
-    }
+    Rows rows;
+    ForEachOpaqueRow(bitmap, kRed, kWidth, kHeight, [&rows](int, const std::vector<region::OpaqueRun>& runs) {
+        rows.push_back(runs);
+        return true;
+    });
     return rows;
 }
 
-std::vector<RECT> RectsOf(const std::vector<std::vector<region::OpaqueRun>>& rows)
+// The product's assembly, but the whole bitmap read by one GetDIBits call into one
+// buffer of its size.
+UniqueHRgn OneReadCall(HBITMAP bitmap)
+{
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = kWidth;
+    bi.bmiHeader.biHeight = -kHeight;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    std::vector<std::uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight);
+    const HDC screen = ::GetDC(nullptr);
+    ::GetDIBits(screen, bitmap, 0, kHeight, pixels.data(), &bi, DIB_RGB_COLORS);
+    ::ReleaseDC(nullptr, screen);
+    CRowRegionMerger merger;
+    std::vector<region::OpaqueRun> runs;
+    for (int y = 0; y < kHeight; ++y) {
+        runs.clear();
+        region::AppendOpaqueRuns(&pixels[static_cast<size_t>(y) * kWidth], kWidth, region::DibPixelFromColorRef(kRed),
+                                 runs);
+        merger.AddRow(y, runs);
+    }
+    return merger.Finish();
+}
+
+std::vector<RECT> RectsOf(const Rows& rows)
 {
     std::vector<RECT> rects;
     for (size_t y = 0; y < rows.size(); ++y) {
@@ -139,20 +164,23 @@ int main()
 
     const UniqueHRgn reference = PerPixelWindowRegion(bitmap, kRed, shape);
     const UniqueHRgn fast = TransparentWindowRegion(bitmap, kRed, shape);
+    const UniqueHRgn oneRead = OneReadCall(bitmap);
     const UniqueHRgn oneCall = OneCall(bitmap);
     const UniqueHRgn growing = GrowingRegion(bitmap);
-    const bool equal = ::EqualRgn(reference.get(), fast.get()) && ::EqualRgn(reference.get(), oneCall.get()) &&
-                       ::EqualRgn(reference.get(), growing.get());
-    std::printf("all four ways give equal regions: %s\n", equal ? "yes" : "NO");
+    const bool equal = ::EqualRgn(reference.get(), fast.get()) && ::EqualRgn(reference.get(), oneRead.get()) &&
+                       ::EqualRgn(reference.get(), oneCall.get()) && ::EqualRgn(reference.get(), growing.get());
+    std::printf("all five ways give equal regions: %s\n", equal ? "yes" : "NO");
 
     const double perPixel = MedianMs(7, [&] { PerPixelWindowRegion(bitmap, kRed, shape); });
     const double product = MedianMs(51, [&] { TransparentWindowRegion(bitmap, kRed, shape); });
+    const double oneReadMs = MedianMs(51, [&] { OneReadCall(bitmap); });
     const double oneCallMs = MedianMs(7, [&] { OneCall(bitmap); });
     const double growingMs = MedianMs(7, [&] { GrowingRegion(bitmap); });
-    std::printf("per-pixel scan (GetPixel, a region per run):           median %8.2f ms\n", perPixel);
-    std::printf("one pixel read, row regions merged pairwise (product): median %8.2f ms\n", product);
-    std::printf("one pixel read, one ExtCreateRegion call:              median %8.2f ms\n", oneCallMs);
-    std::printf("one pixel read, each run united into one region:       median %8.2f ms\n", growingMs);
+    std::printf("per-pixel scan (GetPixel, a region per run):          median %8.2f ms\n", perPixel);
+    std::printf("banded read, row regions merged pairwise (product):   median %8.2f ms\n", product);
+    std::printf("one GetDIBits call, row regions merged pairwise:      median %8.2f ms\n", oneReadMs);
+    std::printf("banded read, one ExtCreateRegion call:                median %8.2f ms\n", oneCallMs);
+    std::printf("banded read, each run united into one growing region: median %8.2f ms\n", growingMs);
     std::printf("ratio per-pixel / product: %.1f x (target: at least 40 x)\n", perPixel / product);
 
     // A switch back to a background already shaped: the cache's copy against a

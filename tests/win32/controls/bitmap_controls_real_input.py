@@ -125,10 +125,17 @@ class Demo:
         return self.proc.returncode
 
 
-def shot(args, name, demo):
+def shot(args, name, expected=(), timeout=5):
+    """Takes a screenshot, again until every (x, y, colour) of `expected` shows (the
+    window paints after the message that the test waited for), and returns its
+    path. The caller checks the pixels of the last one."""
     path = os.path.join(args.shots, name + ".png")
-    subprocess.run(["import", "-window", "root", "-crop", "640x420+0+0", path], check=True)
-    return path
+    end = time.time() + timeout
+    while True:
+        subprocess.run(["import", "-window", "root", "-crop", "640x420+0+0", path], check=True)
+        if all(pixel(path, x, y) == colour for x, y, colour in expected) or time.time() > end:
+            return path
+        time.sleep(0.2)
 
 
 def pixel(path, x, y):
@@ -169,7 +176,7 @@ def run(args, demo):
     # The look as the window comes up: slider 1 at 65 (knob at 50), slider 2
     # disabled (only the empty track), the background's red cut out of the window.
     xdo("windowfocus", "--sync", demo.wid)
-    path = shot(args, "1-initial", demo)
+    path = shot(args, "1-initial", [(s1[0] + 50, s1[1] + ROW, KNOB), (s2[0] + 30, s2[1] + ROW, EMPTY)])
     check(pixel(path, s1[0] + 50, s1[1] + ROW) == KNOB, "slider 1 shows its knob at 65")
     check(pixel(path, s1[0] + 20, s1[1] + ROW) == FILLED, "slider 1 is filled left of the knob")
     check(pixel(path, s1[0] + 80, s1[1] + ROW) == EMPTY, "slider 1 is empty right of the knob")
@@ -184,7 +191,7 @@ def run(args, demo):
     xdo("mousemove", "--sync", *at1(80), "mousedown", "1")
     got = demo.wait_messages(1)
     check(got == [("moving", SLIDER1, 88)], "a press on the track moves the knob there: %s" % got)
-    path = shot(args, "2-pressed", demo)
+    path = shot(args, "2-pressed", [(s1[0] + 79, s1[1] + ROW, PRESSED)])
     check(pixel(path, s1[0] + 79, s1[1] + ROW) == PRESSED, "the pressed knob is drawn at the press")
     _, state = demo.messages_until_state()
     check(state["capture"] == str(SLIDER1) and state["focus"] == str(SLIDER1),
@@ -207,7 +214,7 @@ def run(args, demo):
     xdo("mousemove", "--sync", str(s1[0] + 300), str(s1[1] + 40))
     got = demo.wait_messages(1)
     check(got[-1:] == [("moving", SLIDER1, 100)], "dragging past the right end gives 100: %s" % got)
-    path = shot(args, "3-dragged-to-the-end", demo)
+    path = shot(args, "3-dragged-to-the-end", [(s1[0] + 95, s1[1] + ROW, PRESSED)])
     check(pixel(path, s1[0] + 95, s1[1] + ROW) == PRESSED, "the pressed knob sits at the end of the travel")
     xdo("mouseup", "1")
     got, state = demo.messages_until_state()
@@ -224,7 +231,7 @@ def run(args, demo):
     xdo("key", "Next")
     got = demo.wait_messages(1)
     check(got == [("moved", SLIDER1, 100)], "Page Down at 95 gives 100 and still posts: %s" % got)
-    path = shot(args, "4-focused-after-keys", demo)
+    path = shot(args, "4-focused-after-keys", [(s1[0] + 95, s1[1] + ROW, KNOB)])
     check(pixel(path, s1[0] + 95, s1[1] + ROW) == KNOB, "the knob is at 100 after the keys")
     xdo("key", "Tab")
     _, state = demo.messages_until_state()
@@ -250,7 +257,7 @@ def run(args, demo):
     check(state["capture"] == "none" and state["dragging1"] == "0", "disabling drops the capture: %s" % state)
     xdo("mousemove", "--sync", *at1(90))
     xdo("mouseup", "1")
-    path = shot(args, "5-both-disabled", demo)
+    path = shot(args, "5-both-disabled", [(s1[0] + 50, s1[1] + ROW, EMPTY)])
     got, state = demo.messages_until_state()
     check(got == [] and state["value1"] == "65", "nothing follows the disabling: %s %s" % (got, state))
     check(all(pixel(path, s1[0] + x, s1[1] + ROW) == EMPTY for x in (2, 30, 50, 97)),
@@ -268,7 +275,7 @@ def run(args, demo):
     check(state["window"] == "%d,%d" % (window[0] + 40, window[1] + 30),
           "dragging the background moves the window by (40, 30): %s" % state)
     check(got == [], "moving the window posts no slider message: %s" % got)
-    path = shot(args, "6-moved", demo)
+    path = shot(args, "6-moved", [(s1[0] + 40 + 50, s1[1] + 30 + ROW, KNOB)])
     check(pixel(path, s1[0] + 40 + 50, s1[1] + 30 + ROW) == KNOB, "the moved window shows slider 1 at 65")
 
 
