@@ -229,27 +229,32 @@ def main():
     report("start to window, bare dialog", "%.2f s" % b)
     report("start ratio program / bare dialog", "%.2f" % (p / b))
 
+    # CPU and memory first, in runs that do not count GDI objects: the count fills the
+    # process's GDI table with brushes for a moment, which would show as memory.
     bare = Run(h.tools_dir(), "vantrel-bare-dialog.exe", BARE_TITLE, {})
-    time.sleep(3)
-    bare_gdi = bare.gdi_in_use()
     bare_cpu = bare.sample_for(args.idle)
     bare_mem = memory_kib(bare.pid)[0], bare.peak_private
+    bare_gdi = bare.gdi_in_use()
     bare.end()
 
     sim.clear_journal()
     run = Run(bin_dir, h.EXE_NAME, MAIN_TITLE, sim.env())
-    started = time.monotonic()
-    time.sleep(3)
-    gdi_start = run.gdi_in_use()
     idle_cpu = run.sample_for(args.idle)
     ticks = transactions_per_tick(sim, args.card)
     smart_problem = start_smart_fan(run)
     smart_cpu = None if smart_problem else run.sample_for(args.smart)
-    remaining = args.minutes * 60 - (time.monotonic() - started)
-    if remaining > 0:
-        run.sample_for(remaining)
-    gdi_later = run.gdi_in_use()
     mem = memory_kib(run.pid)[0], run.peak_private
+    run.end()
+
+    # GDI objects: at start and after the given minutes, with the Smart Fan running
+    # where it can (repaints of changing readouts are where objects leak).
+    run = Run(bin_dir, h.EXE_NAME, MAIN_TITLE, sim.env())
+    started = time.monotonic()
+    time.sleep(3)
+    gdi_start = run.gdi_in_use()
+    start_smart_fan(run)
+    time.sleep(max(0.0, args.minutes * 60 - (time.monotonic() - started)))
+    gdi_later = run.gdi_in_use()
     run.end()
 
     if ticks:
@@ -268,7 +273,7 @@ def main():
     report("peak resident / peak private, program", "%d KiB / %d KiB" % mem)
     report("GDI objects in use, bare dialog", bare_gdi)
     report("GDI objects in use, program at start", gdi_start)
-    report("GDI objects in use, program after %g min" % args.minutes, gdi_later)
+    report("GDI objects in use, program after %g min%s" % (args.minutes, "" if smart_cpu else " (idle)"), gdi_later)
     report(".exe size", "%d bytes" % os.path.getsize(exe))
     return 0
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Measures the program's footprint under Wine beside our bare dialog (a benchmark run
-# by hand, not a test; about 13 minutes with the defaults). Builds the Windows tree,
+# by hand, not a test; about 15 minutes with the defaults). Builds the Windows tree,
 # prepares the private prefix, starts a private Xvfb and prints the figures.
 #   bash scripts/footprint.sh [--card nvidia|amd] [--runs 5] [--idle 60] [--smart 60] [--minutes 10]
 set -euo pipefail
