@@ -43,19 +43,28 @@ CARDS = {
 
 
 def linux_pid_of(exe_name):
-    """The Linux process running the Windows program `exe_name` (its command line
-    names the .exe)."""
+    """The Linux process running the Windows program `exe_name`: Wine puts the .exe's
+    path in its argv[0] (the launcher's argv[0] is "wine"). Only processes of our
+    prefix count (other prefixes on the machine may run a program of that name); the
+    newest wins, so a copy still ending from an earlier run is not taken."""
+    prefix = ("WINEPREFIX=" + os.environ["VANTREL_WINEPREFIX"]).encode()
+    found = []
     for pid in os.listdir("/proc"):
         if not pid.isdigit():
             continue
         try:
             with open("/proc/%s/cmdline" % pid, "rb") as f:
-                args = f.read().split(b"\0")
-        except OSError:
+                first = f.read().split(b"\0")[0]
+            with open("/proc/%s/environ" % pid, "rb") as f:
+                if prefix not in f.read().split(b"\0"):
+                    continue
+            with open("/proc/%s/stat" % pid) as f:
+                started = int(f.read().rsplit(")", 1)[1].split()[19])
+        except (OSError, IndexError, ValueError):
             continue
-        if any(a.lower().endswith(exe_name.lower().encode()) for a in args[:2]):
-            return int(pid)
-    return None
+        if first.lower().endswith(exe_name.lower().encode()):
+            found.append((started, int(pid)))
+    return max(found)[1] if found else None
 
 
 def wineserver_pid():
