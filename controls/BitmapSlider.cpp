@@ -322,6 +322,11 @@ bool CBitmapSlider::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         Paint(reinterpret_cast<HDC>(wParam));
         result = 0;
         return true;
+    case WM_ENABLE:
+        // The static would paint its own look straight onto the screen here, over the
+        // slider, and nothing repaints it. The look follows Enable, not the window.
+        result = 0;
+        return true;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         // A disabled slider ignores the press entirely: no focus, no capture, no

@@ -242,6 +242,11 @@ bool CLabel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& 
     case WM_SETTEXT:
         result = OnSetText(wParam, lParam);
         return true;
+    case WM_ENABLE:
+        // Like a text change, the static would paint its own look straight onto the
+        // screen; the label's look does not depend on the window being enabled.
+        result = 0;
+        return true;
     case WM_TIMER:
         OnTimer();
         result = Default(message, wParam, lParam);

@@ -40,7 +40,9 @@ int ValueToPixel(const Geometry& g, int value)
         return start;
     }
     const double fraction = (static_cast<double>(value) - g.rangeMin) / span;
-    return TruncToInt(fraction * travel) + start;
+    // The offset may already be saturated: the sum is taken wide and saturated too.
+    const long long pixel = static_cast<long long>(TruncToInt(fraction * travel)) + start;
+    return TruncToInt(static_cast<double>(pixel));
 }
 
 int PixelToValue(const Geometry& g, int x)

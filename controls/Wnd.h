@@ -41,7 +41,13 @@ public:
     int GetDlgCtrlID() const noexcept { return ::GetDlgCtrlID(m_hWnd); }
     std::wstring GetWindowText() const;
     void SetWindowText(const wchar_t* text) const noexcept { ::SetWindowTextW(m_hWnd, text); }
-    void Invalidate(bool erase = true) const noexcept { ::InvalidateRect(m_hWnd, nullptr, erase ? TRUE : FALSE); }
+    // Nothing without a window: InvalidateRect(NULL) would redraw the whole desktop.
+    void Invalidate(bool erase = true) const noexcept
+    {
+        if (m_hWnd) {
+            ::InvalidateRect(m_hWnd, nullptr, erase ? TRUE : FALSE);
+        }
+    }
     RECT GetClientRect() const noexcept;
     // Changes the style bits; `frameFlags` other than 0 also runs SetWindowPos with
     // them so that a frame change is drawn.

@@ -109,6 +109,14 @@ TEST(SliderMath, DegenerateShapesGiveTheStartWithoutDividingByZero)
     huge.rangeMax = INT_MAX;
     EXPECT_EQ(slider::PixelToValue(huge, INT_MAX), INT_MAX);
     EXPECT_EQ(slider::ValueToPixel(huge, INT_MAX), 95);
+    // A value left far outside a narrow range by SetRange: the knob's offset
+    // saturates, and adding the start to it must not overflow either.
+    Geometry narrow = FanSlider();
+    narrow.rangeMin = 0;
+    narrow.rangeMax = 1;
+    EXPECT_EQ(slider::ValueToPixel(narrow, INT_MAX), INT_MAX);
+    narrow.insetLeft = -10;  // a start left of the control
+    EXPECT_EQ(slider::ValueToPixel(narrow, INT_MIN), INT_MIN);
 }
 
 TEST(SliderMath, ClampsTable)

@@ -210,6 +210,26 @@ TEST_F(SliderTest, DisabledSliderShowsOnlyTheEmptyTrack)
     EXPECT_EQ(Picture(Slider()).At(50, kMiddleRow), kKnob);
 }
 
+// The owner disables and enables the slider's window too (EnableWindow); the static
+// underneath must not paint its own look over the slider when that happens.
+TEST_F(SliderTest, EnablingOrDisablingTheWindowKeepsTheSlidersLook)
+{
+    ::UpdateWindow(Slider());
+    const CClientDC window(Slider());
+    ASSERT_EQ(::GetPixel(window.get(), 50, kMiddleRow), kKnob);
+    ASSERT_EQ(::GetPixel(window.get(), 20, kMiddleRow), kFilled);
+    for (const BOOL enable : {FALSE, TRUE}) {
+        ::EnableWindow(Slider(), enable);
+        EXPECT_EQ(::GetPixel(window.get(), 50, kMiddleRow), kKnob) << enable;
+        EXPECT_EQ(::GetPixel(window.get(), 20, kMiddleRow), kFilled) << enable;
+        EXPECT_EQ(::GetPixel(window.get(), 80, kMiddleRow), kEmpty) << enable;
+        Pump();
+        ::UpdateWindow(Slider());
+        EXPECT_EQ(::GetPixel(window.get(), 50, kMiddleRow), kKnob) << enable;
+        EXPECT_EQ(::GetPixel(window.get(), 20, kMiddleRow), kFilled) << enable;
+    }
+}
+
 TEST_F(SliderTest, FocusedSliderDrawsAFocusRectangleOnlyWhileEnabled)
 {
     const auto edgeDiffers = [this](const Picture& plain) {
@@ -422,6 +442,25 @@ TEST_F(SliderTest, SettersClampOnlyTheValueTheyAreGiven)
     slider.SetValue(100);
     EXPECT_EQ(Picture(Slider()).At(75, kMiddleRow), kKnob);  // 60 + 10 + 5
     EXPECT_EQ(Picture(Slider()).At(85, kMiddleRow), kEmpty);
+}
+
+// A slider is set up (range, value, enabled state) before or after it has a window;
+// without one its setters must not redraw anything else on the desktop.
+TEST_F(SliderTest, SettersWithoutAWindowRedrawNoOtherWindow)
+{
+    ::UpdateWindow(host.Hwnd());
+    RECT pending{};
+    ASSERT_FALSE(::GetUpdateRect(host.Hwnd(), &pending, FALSE));
+    ASSERT_FALSE(::GetUpdateRect(Slider(), &pending, FALSE));
+
+    CBitmapSlider detached;
+    detached.SetRange(30, 100);
+    detached.SetValue(50);
+    detached.Enable(false);
+    detached.Enable(true);
+    EXPECT_EQ(detached.GetValue(), 50);
+    EXPECT_FALSE(::GetUpdateRect(host.Hwnd(), &pending, FALSE));
+    EXPECT_FALSE(::GetUpdateRect(Slider(), &pending, FALSE));
 }
 
 TEST(BitmapSliderLeakTest, CreatingPaintingDraggingAndDestroyingLeaksNoGdiObject)

@@ -125,6 +125,23 @@ TEST_F(LabelTest, NewTextReplacesTheOldOneOverTheParentsBackground)
     EXPECT_EQ(label.GetWindowText(), L"30");
 }
 
+// Enabling or disabling the label's window must not bring back the static's own look
+// (a face-coloured box), which the static paints straight onto the screen.
+TEST_F(LabelTest, EnablingOrDisablingTheWindowKeepsTheLabelsLook)
+{
+    const HWND hwnd = host.Item(IDC_HOST_LABEL1);
+    CLabel label;
+    ASSERT_TRUE(label.SubclassWindow(hwnd));
+    label.SetCaption(L"8888");
+    const PixelImage before = Screen(hwnd);
+    ASSERT_GT(before.Count(Whitish), 10);
+    for (const BOOL enable : {FALSE, TRUE}) {
+        ::EnableWindow(hwnd, enable);
+        EXPECT_EQ(CaptureClient(hwnd).pixels, before.pixels) << enable;
+        EXPECT_EQ(Screen(hwnd).pixels, before.pixels) << enable;
+    }
+}
+
 TEST_F(LabelTest, OpaqueLabelPaintsItsBackgroundAndTheSameThroughPrintClient)
 {
     const HWND hwnd = host.Item(IDC_HOST_LABEL1);
