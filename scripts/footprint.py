@@ -33,7 +33,7 @@ GDI_TABLE_SLOTS = 65480
 IDC_BTN_APPLY = 1013
 IDC_CHK_SMART_FAN = 1024
 CARDS = {
-    "nvidia": {"pci": (0x10DE, 0x1B80), "minimum": "7 (6 with NvTransDuty=1)",
+    "nvidia": {"pci": (0x10DE, 0x1B80), "minimum": "7 or 6 by NvTransDuty",
                "tick": "NvAPI_GPU_GetThermalSettings", "library": "nvapi",
                "lines": "display = 1\nvbios_revision = 0x86\nvbios_oem_revision = 0x4\n"},
     "amd": {"pci": (0x1002, 0x67DF), "minimum": "5", "tick": "ADL_Overdrive5_Temperature_Get",
