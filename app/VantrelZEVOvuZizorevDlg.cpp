@@ -10,6 +10,7 @@
 #include "adapters/AdapterKeys.h"
 #include "adapters/Registry.h"
 #include "adapters/SupportConfig.h"
+#include "app/DlgTimers.h"
 #include "controls/UniqueHandle.h"
 #include "fan/DutyTables.h"
 #include "msgbox/ShowDisclaimer.h"
@@ -21,7 +22,6 @@ constexpr wchar_t kWindowTitle[] = L"Vantrel Fan Control";
 constexpr wchar_t kExecutableName[] = L"VantrelZEVOvuZizorev.exe";
 constexpr wchar_t kDriverCaption[] = L"ZIVIVAREVOV OVA VIDIRAD";
 constexpr wchar_t kSpecialCardKey[] = L"10DE_13C0_3170_7E3A";
-constexpr UINT_PTR kSmartFanTimer = 2;
 constexpr wchar_t kVantrelKey[] = L"SOFTWARE\\Vantrel\\ZEVOvuZizorev";
 
 constexpr wchar_t kMsgNotSupported[] = L"The Video Card does not support this application.";
@@ -72,12 +72,42 @@ bool CVantrelZEVOvuZizorevDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM
     case WM_QUERYDRAGICON:
         result = reinterpret_cast<LRESULT>(OnQueryDragIcon());
         return true;
-    case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK) {
-            // Enter confirms a typed duty; it never ends the dialog.
+    case WM_PAINT:
+        if (OnPaint()) {
+            result = 0;
             return true;
         }
         break;
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+        result = reinterpret_cast<LRESULT>(
+            OnCtlColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), message));
+        return true;
+    // ---- fan control, window commands and system events
+    case WM_COMMAND:
+        if (OnCommand(wParam)) {
+            return true;
+        }
+        break;
+    case WM_TIMER:
+        OnTimer(static_cast<UINT_PTR>(wParam));
+        return true;
+    case UM_SLIDER_MOVING:
+        OnSliderMoving(wParam, lParam);
+        result = 0;
+        return true;
+    case WM_QUERYENDSESSION:
+        result = OnQueryEndSession();
+        return true;
+    case WM_POWERBROADCAST:
+        result = OnPowerBroadcast(wParam);
+        return true;
+    // ---- end of fan control
     default:
         break;
     }
@@ -245,6 +275,7 @@ BOOL CVantrelZEVOvuZizorevDlg::OnInitDialog()
     m_bSpecialCard = (m_strAdapterKey[static_cast<size_t>(m_nSelectedAdapter)] == kSpecialCardKey) ? 1 : 0;
 
     m_gpu.CaptureControllerCurves(*this, m_table);
+    SetUpWindow();
 
     m_bFan1Editing = 0;
     m_bFan2Editing = 0;
@@ -259,43 +290,8 @@ BOOL CVantrelZEVOvuZizorevDlg::OnInitDialog()
     if (m_bHasSmartCurves) {
         BuildDutyTables(*this, m_table);
     }
+    StartMonitoringTimers();
     return TRUE;
-}
-
-void CVantrelZEVOvuZizorevDlg::OnDestroy()
-{
-    // Every way out hands the fans back, but only to a card that was found supported
-    // and whose driver library came up.
-    if (m_bSupported && m_bDriverReady) {
-        OnBnClickedReset();
-    }
-}
-
-void CVantrelZEVOvuZizorevDlg::OnBnClickedReset()
-{
-    m_bFan1SliderMoved = 0;
-    m_bFan2SliderMoved = 0;
-    if (::IsDlgButtonChecked(m_hWnd, IDC_CHK_SMART_FAN) == BST_CHECKED) {
-        ::KillTimer(m_hWnd, kSmartFanTimer);
-        ::CheckDlgButton(m_hWnd, IDC_CHK_SMART_FAN, BST_UNCHECKED);
-    }
-    if (!m_bFan1Auto) {
-        m_bFan1Auto = 1;
-        ::EnableWindow(GetDlgItem(IDC_SLIDER_FAN1), FALSE);
-        ::EnableWindow(GetDlgItem(IDC_EDIT_FAN1), FALSE);
-        ::EnableWindow(GetDlgItem(IDC_BTN_AUTO1), TRUE);
-    }
-    if (!m_bFan2Auto) {
-        m_bFan2Auto = 1;
-        ::EnableWindow(GetDlgItem(IDC_SLIDER_FAN2), FALSE);
-        ::EnableWindow(GetDlgItem(IDC_EDIT_FAN2), FALSE);
-        ::EnableWindow(GetDlgItem(IDC_BTN_AUTO2), TRUE);
-    }
-    // Fan 1 to the driver, the start-up curves back into the controllers, fan 2 to
-    // its curve: on every target, whatever the modes were.
-    m_gpu.RestoreFanControl(*this, m_table);
-    ::EnableWindow(GetDlgItem(IDC_BTN_APPLY), FALSE);
-    ::EnableWindow(GetDlgItem(IDC_BTN_RESET), FALSE);
 }
 
 bool CVantrelZEVOvuZizorevDlg::InitBackendForVendor(const std::wstring& vendorId)

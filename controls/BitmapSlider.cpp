@@ -322,6 +322,17 @@ bool CBitmapSlider::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         Paint(reinterpret_cast<HDC>(wParam));
         result = 0;
         return true;
+    // The standard trackbar queries, so that tools outside the program (automation,
+    // tests) can read the position and the range.
+    case TBM_GETPOS:
+        result = m_nValue;
+        return true;
+    case TBM_GETRANGEMIN:
+        result = m_nRangeMin;
+        return true;
+    case TBM_GETRANGEMAX:
+        result = m_nRangeMax;
+        return true;
     case WM_ENABLE:
         // The static would paint its own look straight onto the screen here, over the
         // slider, and nothing repaints it. The look follows Enable, not the window.

@@ -2,7 +2,8 @@
 // A horizontal slider drawn from bitmaps, attached to a static control (SS_NOTIFY)
 // of a dialog template: an empty and a filled track, a knob and a pressed knob.
 // It takes mouse and keys itself and posts UM_SLIDER_MOVING / UM_SLIDER_MOVED
-// (SliderMessages.h) to its parent.
+// (SliderMessages.h) to its parent, and answers the trackbar queries TBM_GETPOS,
+// TBM_GETRANGEMIN and TBM_GETRANGEMAX.
 
 #include <windows.h>
 

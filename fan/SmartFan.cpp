@@ -46,10 +46,12 @@ SmartFanCardDecision DecideSmartFanCard(std::optional<int32_t> temperature, int3
     return decision;
 }
 
-void RunSmartFanTick(ControllerState& state, const AdapterTable& table, GpuBackend& gpu)
+void RunSmartFanTick(ControllerState& state, const AdapterTable& table, GpuBackend& gpu, bool smartFanBoxChecked)
 {
-    state.m_bFan1Auto = 0;
-    state.m_bFan2Auto = 0;
+    if (smartFanBoxChecked) {
+        state.m_bFan1Auto = 0;
+        state.m_bFan2Auto = 0;
+    }
     if (table.vendorName != L"AMD" && table.vendorName != L"NVIDIA") {
         return;
     }

@@ -36,11 +36,14 @@ struct SmartFanCardDecision {
 // good reading.
 SmartFanCardDecision DecideSmartFanCard(std::optional<int32_t> temperature, int32_t failureRunBefore);
 
-// Timer 2. Both fans count as manual from now on (the readings no longer move the
-// sliders). Every configured slot, in order, is served by the next back-end target:
-// first each card's temperature is read, then each card gets what its decision
-// says. Changes no control.
-void RunSmartFanTick(ControllerState& state, const AdapterTable& table, GpuBackend& gpu);
+// Timer 2. While the Smart Fan box is checked both fans count as manual (the
+// readings no longer move the sliders). Once the user has unchecked it the ticks go
+// on until the next APPLY, but leave the modes alone: the window then shows both fans
+// automatic, and APPLY must hand them back as it shows, not fix them at whatever the
+// disabled edit boxes hold. Every configured slot, in order, is served by the next
+// back-end target: first each card's temperature is read, then each card gets what
+// its decision says. Changes no control.
+void RunSmartFanTick(ControllerState& state, const AdapterTable& table, GpuBackend& gpu, bool smartFanBoxChecked);
 
 // The smart fan was stopped: the next start counts failures afresh.
 void SmartFanStopped(ControllerState& state);

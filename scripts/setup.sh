@@ -11,6 +11,8 @@ packages=(
   cmake ninja-build googletest g++ python3
   clang libclang-rt-14-dev
   librsvg2-bin python3-fontforge fonts-inter fonts-dejavu-core
+  # Arial's metrics for the window's "Arial" texts under Wine, which has no Arial.
+  fonts-liberation2
 )
 
 missing=()

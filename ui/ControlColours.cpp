@@ -28,6 +28,9 @@ ColourAnswer ColourAnswerFor(int controlId)
     case IDC_EDIT_FAN1:
     case IDC_EDIT_FAN2:
         return {ColourAnswerKind::EditBox, kShellDlgFace, 0, 0};
+    case IDC_CHK_SMART_FAN:
+        // The dialog's 9-point font would cut "Enable Smart fan" short in its box.
+        return {ColourAnswerKind::OverBackground, kShellDlgFace, 80, 0};
     default:
         return {};
     }

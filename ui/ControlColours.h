@@ -11,12 +11,17 @@ enum class ColourAnswerKind {
     SeeThrough,   // transparent background, null brush; font and colour untouched
     FixedFont,    // like SeeThrough, with the face, size and colour below
     EditBox,      // face below, size by display scaling, skin's text colour, black brush
+    // The background picture itself as the brush, lined up with the control, the
+    // skin's text colour and the face and size below: a control that fills its box
+    // (the Smart Fan check box) then sits on the artwork instead of a grey system
+    // box. Falls back to the framework's answer while there is no picture.
+    OverBackground,
 };
 
 struct ColourAnswer {
     ColourAnswerKind kind = ColourAnswerKind::Default;
-    const wchar_t* face = nullptr;  // FixedFont and EditBox
-    int pointTenths = 0;            // FixedFont: size in tenths of a point
+    const wchar_t* face = nullptr;  // FixedFont, EditBox and OverBackground
+    int pointTenths = 0;            // FixedFont, OverBackground: size in tenths of a point
     uint32_t textColour = 0;        // FixedFont: a Windows colour value
 };
 

@@ -51,6 +51,14 @@ DpiClass ClassifyDpi(uint32_t appliedDpi, uint32_t useDpiScaling)
     return DpiClass::Normal;
 }
 
+DpiScalingSource UseDpiScalingSource(bool winVista, bool win7, bool win8, bool win81)
+{
+    if (winVista) {
+        return DpiScalingSource::LocalMachine;
+    }
+    return win7 || win8 || win81 ? DpiScalingSource::CurrentUser : DpiScalingSource::None;
+}
+
 ProcessorGroup ProcessorGroupOf(std::wstring_view processorBrand)
 {
     return processorBrand.find(L"Intel") != std::wstring_view::npos ? ProcessorGroup::Intel : ProcessorGroup::Other;
@@ -70,4 +78,13 @@ std::optional<ReadoutFontSizes> ReadoutFontSizesFor(std::wstring_view skinName, 
 FanStopFont FanStopFontFor(ProcessorGroup group, DpiClass dpiClass)
 {
     return kFanStopFonts[static_cast<int>(group)][static_cast<int>(dpiClass)];
+}
+
+int FitPointSize(int points, int labelHeight, const std::function<int(int)>& lineHeightAt)
+{
+    int size = points;
+    while (size > 1 && lineHeightAt(size) > labelHeight) {
+        --size;
+    }
+    return size < 1 ? 1 : size;
 }

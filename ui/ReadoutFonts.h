@@ -4,6 +4,7 @@
 // the processor group. Knows nothing of windows.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -12,6 +13,17 @@ enum class DpiClass { Normal, Above96, Above120, Above144 };
 // Any nonzero useDpiScaling gives Normal; otherwise the applied DPI decides (a missing
 // value, read as 0, is Normal). Both are the registry's unsigned DWORDs.
 DpiClass ClassifyDpi(uint32_t appliedDpi, uint32_t useDpiScaling);
+
+// Where the display-scaling switch "UseDpiScaling" is read: under HKEY_LOCAL_MACHINE
+// on Windows 6.0, under HKEY_CURRENT_USER on 6.1 to 6.3, not at all elsewhere (it
+// then counts as 0). The applied DPI is always read from HKEY_CURRENT_USER.
+enum class DpiScalingSource { None, LocalMachine, CurrentUser };
+DpiScalingSource UseDpiScalingSource(bool winVista, bool win7, bool win8, bool win81);
+
+constexpr const wchar_t* kDwmKey = L"Software\\Microsoft\\Windows\\DWM";
+constexpr const wchar_t* kUseDpiScalingValue = L"UseDpiScaling";
+constexpr const wchar_t* kWindowMetricsKey = L"Control Panel\\Desktop\\WindowMetrics";
+constexpr const wchar_t* kAppliedDpiValue = L"AppliedDPI";
 
 enum class ProcessorGroup { Other, Intel };
 
@@ -49,6 +61,13 @@ struct FanStopFont {
     bool operator!=(const FanStopFont& o) const { return !(*this == o); }
 };
 FanStopFont FanStopFontFor(ProcessorGroup group, DpiClass dpiClass);
+
+// The largest point size up to `points` whose line height, as `lineHeightAt` measures
+// it in pixels, fits a label `labelHeight` pixels tall (at least 1). The "Arial"
+// labels get their table size only where it fits: the "yallow" card name is asked
+// for at about 24 pixels in a 14-pixel label, which would show only the top of its
+// letters.
+int FitPointSize(int points, int labelHeight, const std::function<int(int)>& lineHeightAt);
 
 constexpr const wchar_t* kDigitalFace = L"DS-Digital";
 constexpr const wchar_t* kArialFace = L"Arial";

@@ -11,6 +11,8 @@ Environment (set by CTest or by scripts/test.sh):
   VANTREL_BIN_DIR     folder of VantrelZEVOvuZizorev.exe
   VANTREL_STANDINS    folder of the simulated driver libraries and device tools as built
   VANTREL_E2E_WORK    scratch folder for work directories and screenshots
+  VANTREL_E2E_DIALOG_PROBE  the tool that reads the program's controls from outside
+                      (tests/e2e/DialogProbe.cpp)
   DISPLAY             the X display (Xvfb)
 """
 
@@ -218,8 +220,17 @@ def press_keys(wid, *keys):
     xdotool("key", *keys)
 
 
+def mouse_location():
+    out = subprocess.run(["xdotool", "getmouselocation", "--shell"], stdout=subprocess.PIPE).stdout.decode()
+    values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+    return int(values.get("X", -1)), int(values.get("Y", -1))
+
+
 def click(x, y):
-    xdotool("mousemove", "--sync", str(x), str(y))
+    # A synchronous move to where the pointer already is waits for a motion that
+    # never comes (15 s).
+    if mouse_location() != (x, y):
+        xdotool("mousemove", "--sync", str(x), str(y))
     xdotool("click", "1")
 
 
@@ -433,3 +444,260 @@ def gdi_free_slots(title, env=None):
 def click_control(control, fx=0.5, fy=0.5):
     """A real click at a fraction of a control's rectangle (from window_controls)."""
     click(control["x"] + int(control["w"] * fx), control["y"] + int(control["h"] * fy))
+    def mark(self):
+        """A position in the journal: calls after it are `calls(since=mark)`."""
+        return len(self.journal_lines())
+
+    def calls_since(self, mark, library=None, skip=("load", "nvapi_QueryInterface")):
+        lines = self.journal_lines()[mark:]
+        result = []
+        for line in lines:
+            lib, call, *rest = line.split()
+            if (library and lib != library) or call in skip:
+                continue
+            result.append((lib, call, dict(f.split("=", 1) for f in rest if "=" in f)))
+        return result
+
+    def wait_for_calls(self, mark, predicate, timeout=15.0, library=None):
+        """Waits until predicate(calls since mark) is true; returns those calls."""
+        deadline = time.monotonic() + timeout
+        while True:
+            calls = self.calls_since(mark, library)
+            if predicate(calls):
+                return calls
+            if time.monotonic() > deadline:
+                raise TimeoutError("journal condition not met within %.0f s; calls: %s"
+                                   % (timeout, [c for _, c, _ in calls][-40:]))
+            time.sleep(0.1)
+
+    def wait_started(self, timeout=30.0):
+        """Waits for the program's first monitoring tick (its only read of the board
+        temperature register): the start-up, with the configured curve programmed,
+        is over and the timers run. Returns the journal position after it."""
+        def board_read(calls):
+            return any(t[:2] == ("read", 0x02) for t in controller_transfers(calls))
+        self.wait_for_calls(0, board_read, timeout=timeout)
+        return self.mark()
+
+    def install_device_tools(self, work_dir):
+        """The device-restart tool in the work directory, where the program runs it."""
+        for name in ("devcon86.exe", "devcon64.exe"):
+            shutil.copy(os.path.join(os.environ["VANTREL_STANDINS"], name), os.path.join(work_dir, name))
+
+    def card_state(self):
+        """`vantrel-simctl show` as {card: {first word: rest of the line}}, e.g.
+        state["card0"]["fan1"] == "auto 40 % 1280 rpm" and state["card0"]["curve"] ==
+        "40/77 55/115 70/178 85/255 (C/duty)"."""
+        return parse_sim_show(self.simctl("show"))
+
+
+def parse_sim_show(text):
+    cards, current = {}, None
+    for raw in text.splitlines():
+        words = raw.split()
+        if not words:
+            continue
+        if not raw.startswith((" ", "\t")):
+            current = words[0] if words[0].startswith("card") else None
+            if current:
+                cards[current] = {"header": " ".join(words[1:])}
+        elif current is not None:
+            cards[current][words[0]] = " ".join(words[1:])
+    return cards
+
+
+# ---------------------------------------------------------------- controller transfers
+
+def controller_transfers(calls):
+    """(action, register, data) of every fan-controller transfer in `calls`, in order;
+    data is None for a read that failed."""
+    out = []
+    for _, call, f in calls:
+        if call == "ADL_Display_WriteAndReadI2C":
+            out.append((f["action"], int(f["offset"], 16), int(f["data"], 16) if "data" in f else None))
+        elif call in ("NvAPI_I2CRead", "NvAPI_I2CWrite"):
+            action = "read" if call == "NvAPI_I2CRead" else "write"
+            out.append((action, int(f["register"], 16), int(f["data"], 16) if "data" in f else None))
+    return out
+
+
+# ---------------------------------------------------------------- the main window
+
+MAIN_TITLE = "Vantrel Fan Control"
+
+# Control ids of the main window.
+MINI, CLOSE = 1000, 1001
+GPU_TEMP, DUTY_LEFT, DUTY_RIGHT, DUTY_CENTRE = 1002, 1003, 1004, 1005
+EDIT_FAN1, EDIT_FAN2 = 1010, 1011
+RESET, APPLY = 1012, 1013
+SLIDER_FAN1, SLIDER_FAN2 = 1014, 1015
+AUTO1, AUTO2 = 1017, 1018
+ZONE_LEFT, ZONE_RIGHT, ZONE_CENTRE = 1021, 1022, 1023
+SMART_FAN = 1024
+
+WM_QUERYENDSESSION = 0x0011
+WM_COMMAND = 0x0111
+WM_POWERBROADCAST = 0x0218
+PBT_APMRESUMESUSPEND = 7
+
+
+def dialog_probe(*args, check=True):
+    """Runs tests/e2e/DialogProbe.cpp's tool; its standard output as text."""
+    result = wine(os.environ["VANTREL_E2E_DIALOG_PROBE"], *[str(a) for a in args], check=check)
+    return result.stdout.decode(errors="replace")
+
+
+_disclaimer_value = None
+
+
+def skip_disclaimer():
+    """Stores the disclaimer's "Don't show again" answer, as a user who ticked it once."""
+    import json
+    global _disclaimer_value
+    if _disclaimer_value is None:
+        _disclaimer_value = json.loads(dialog_probe("disclaimer-value").strip())
+    reg_set(VANTREL_KEY, _disclaimer_value, "REG_DWORD", "0x04000001")
+
+
+def start_on_simulated_card(name, pci, scenario, support_cfg_text, device_tools=False, env=None):
+    """A fresh work directory with Support.cfg (and the device tools), the disclaimer
+    answered long ago, WMI reporting `pci`, and the program started on the simulated
+    card of `scenario`. Returns (sim, program); the caller kills the program."""
+    work = work_area(name)
+    reg_delete_key(VANTREL_KEY)
+    set_work_dir(work)
+    set_reported_adapter(*pci)
+    write_support_cfg(work, support_cfg_text)
+    skip_disclaimer()
+    sim = SimCard(work, scenario)
+    if device_tools:
+        sim.install_device_tools(work)
+    program = Program(extra_env=dict(sim.env(), **(env or {})))
+    return sim, program
+
+
+def split_at(calls, starts):
+    """Splits `calls` into runs that each begin with a call named in `starts` (the
+    temperature read that opens every tick); calls before the first are dropped."""
+    runs = []
+    for call in calls:
+        if call[1] in starts:
+            runs.append([call])
+        elif runs:
+            runs[-1].append(call)
+    return runs
+
+
+class MainWindow:
+    """The program's main window seen from outside: its controls as Win32 reports them
+    (read by the probe tool, so tests never depend on where a skin puts a control),
+    clicked and typed into with real input."""
+
+    def __init__(self, program, timeout=40):
+        self.program = program
+        self.wid = wait_for_window("^%s$" % MAIN_TITLE, timeout=timeout, process=program.process)
+
+    def controls(self):
+        import json
+        out = dialog_probe("controls", MAIN_TITLE)
+        return {c["id"]: c for c in (json.loads(line) for line in out.splitlines() if line.strip())}
+
+    def control(self, cid):
+        return self.controls()[cid]
+
+    def text(self, cid):
+        return self.control(cid)["text"]
+
+    def click(self, cid):
+        """A real click in the middle of the control."""
+        c = self.control(cid)
+        if not c["visible"]:
+            raise AssertionError("control %d is not visible: %r" % (cid, c))
+        click(c["x"] + c["w"] // 2, c["y"] + c["h"] // 2)
+        time.sleep(0.2)
+
+    def keys(self, *keys):
+        """Real key presses into the window's focused control."""
+        xdotool("key", "--delay", "30", *keys)
+        time.sleep(0.2)
+
+    def focus(self):
+        xdotool("windowactivate", "--sync", self.wid, check=False)
+        xdotool("windowfocus", "--sync", self.wid, check=False)
+        time.sleep(0.1)
+
+    def type_duty(self, edit, text):
+        """Clicks into an edit box (which empties itself for fresh typing) and types."""
+        self.click(edit)
+        xdotool("type", "--delay", "60", text)
+        time.sleep(0.2)
+
+    def make_manual(self, fan):
+        """Switches a fan to manual with its Auto button when it is automatic (its
+        edit box disabled)."""
+        edit, auto = (EDIT_FAN1, AUTO1) if fan == 1 else (EDIT_FAN2, AUTO2)
+        if not self.control(edit)["enabled"]:
+            self.click(auto)
+        if not self.control(edit)["enabled"]:
+            raise AssertionError("fan %d did not become manual" % fan)
+
+    def send(self, message, wparam=0, lparam=0):
+        return int(dialog_probe("send", MAIN_TITLE, message, wparam, lparam).strip())
+
+    def post(self, message, wparam=0, lparam=0):
+        return dialog_probe("post", MAIN_TITLE, message, wparam, lparam)
+
+    def screenshot(self, name):
+        return screenshot(os.path.join(work_area_root(), "shots", name + ".png"))
+
+    # ---------------------------------------------------------------- the tray icon
+    TRAY_TITLE = "^Wine System Tray$"
+    TRAY_ITEMS = {"Show": 32771, "Close": 32772}
+
+    def tray_command(self, item):
+        """Chooses "Show" or "Close" from the tray icon's menu: a real right-click on
+        the icon in Wine's tray window and a real click on the menu entry. Without an
+        icon (the program created none) the entry's command is posted to the window
+        instead. Returns which of the two happened."""
+        trays = find_windows(self.TRAY_TITLE)
+        if not trays:
+            self.post(WM_COMMAND, self.TRAY_ITEMS[item], 0)
+            time.sleep(0.5)
+            return "no icon shown: %s posted as WM_COMMAND %d" % (item, self.TRAY_ITEMS[item])
+        g = window_geometry(trays[0])
+        before = set(all_visible_windows())
+        xdotool("mousemove", "--sync", str(g["X"] + 10), str(g["Y"] + 10))
+        xdotool("click", "3")
+        menu = None
+        deadline = time.monotonic() + 5
+        while menu is None and time.monotonic() < deadline:
+            new = [w for w in all_visible_windows() if w not in before]
+            menu = new[0] if new else None
+            time.sleep(0.1)
+        if menu is None:
+            raise AssertionError("the tray icon's menu did not open")
+        m = window_geometry(menu)
+        # Two entries of equal height, "Show" above "Close".
+        row = 0 if item == "Show" else 1
+        click(m["X"] + m["WIDTH"] // 2, m["Y"] + m["HEIGHT"] * (2 * row + 1) // 4)
+        time.sleep(0.5)
+        return "real right-click on the icon, %s clicked in its menu" % item
+
+
+    def tray_double_click(self):
+        """A real double-click on the tray icon (command 32768), or that command posted
+        when the program shows no icon. Returns which of the two happened."""
+        trays = find_windows(self.TRAY_TITLE)
+        if not trays:
+            self.post(WM_COMMAND, 32768, 0)
+            time.sleep(0.5)
+            return "no icon shown: WM_COMMAND 32768 posted"
+        g = window_geometry(trays[0])
+        xdotool("mousemove", "--sync", str(g["X"] + 10), str(g["Y"] + 10))
+        xdotool("click", "--repeat", "2", "--delay", "80", "1")
+        time.sleep(0.5)
+        return "real double-click on the icon"
+
+
+def all_visible_windows():
+    return xdotool("search", "--onlyvisible", "--name", ".*", check=False)

@@ -67,17 +67,6 @@ class RunningCard(unittest.TestCase):
         return h.SimCard(work, card_setup["scenario"]), card_setup["library"]
 
     # Journal helpers -------------------------------------------------------
-    def controller_transfers(self, calls):
-        """(action, register, data) of every fan-controller transfer, in order."""
-        out = []
-        for lib, call, f in calls:
-            if call == "ADL_Display_WriteAndReadI2C":
-                out.append((f["action"], int(f["offset"], 16), int(f["data"], 16) if "data" in f else None))
-            elif call in ("NvAPI_I2CRead", "NvAPI_I2CWrite"):
-                action = "read" if call == "NvAPI_I2CRead" else "write"
-                out.append((action, int(f["register"], 16), int(f["data"], 16) if "data" in f else None))
-        return out
-
     def expected_curve_writes(self, library, curve):
         """A curve written register by register; on NVIDIA each write is preceded by a
         read of the same register."""
@@ -89,16 +78,26 @@ class RunningCard(unittest.TestCase):
         return out
 
     def assert_sequence(self, library, calls):
-        transfers = self.controller_transfers(calls)
+        transfers = h.controller_transfers(calls)
         # Capture: the eight curve registers read in order, giving the power-on curve.
         capture = transfers[:8]
         self.assertEqual([(a, r) for a, r, _ in capture], [("read", r) for r in CURVE_REGISTERS])
         self.assertEqual([d for _, _, d in capture], curve_bytes(POWER_ON_CURVE))
-        rest = [(a, r, d) if a == "write" else (a, r) for a, r, d in transfers[8:]]
+        # The monitoring ticks' reads (timer 0 runs once a second, each tick opening
+        # with the only read of the board temperature, 0x02) are left out; a read that
+        # comes right before a write of the same register belongs to the write.
+        later = transfers[8:]
+        ticks_from = next((i for i, t in enumerate(later) if t[:2] == ("read", 0x02)), len(later))
+        kept = [t for i, t in enumerate(later)
+                if i < ticks_from or t[0] == "write"
+                or (i + 1 < len(later) and later[i + 1][:2] == ("write", t[1]))]
+        rest = [(a, r, d) if a == "write" else (a, r) for a, r, d in kept]
         programmed = self.expected_curve_writes(library, DEFAULT_CURVE)
         restored = self.expected_curve_writes(library, POWER_ON_CURVE)
         fan2_auto = ([("read", 0x64)] if library == "nvapi" else []) + [("write", 0x64, 1)]
-        self.assertEqual(rest, programmed + restored + fan2_auto)
+        # The window set-up reads fan 2's duty for its slider before the curve goes in.
+        setup = [("read", 0x60)]
+        self.assertEqual(rest, setup + programmed + restored + fan2_auto)
 
         names = [c for _, c, _ in calls]
         # Fan 1 went back to the driver before the default curve was programmed, and
@@ -115,6 +114,20 @@ class RunningCard(unittest.TestCase):
             if call != "ADL_Adapter_Crossfire_Get":
                 self.assertEqual(f.get("status", "0"), "0", (call, f))
 
+    def assert_shows_picture(self, wid, shot, picture):
+        """The main window is its skin's picture ("red": 180): as large, see-through where
+        the picture is pure red, the artwork at sample points off the controls."""
+        g = h.window_geometry(wid)
+        self.assertEqual((g["WIDTH"], g["HEIGHT"]), (800, 395))
+        path = os.path.join(os.environ["VANTREL_ART_DIR"], picture)
+        for x, y in ((0, 0), (20, 200), (400, 60), (250, 250), (700, 60)):
+            expected = h.pixel(path, x, y)
+            seen = h.pixel(shot, g["X"] + x, g["Y"] + y)
+            if expected == "srgb(255,0,0)":
+                self.assertNotEqual(seen, expected, "(%d, %d) is not see-through" % (x, y))
+            else:
+                self.assertEqual(seen, expected, "(%d, %d) does not show the picture" % (x, y))
+
     def run_card(self, card):
         sim, library = self.prepare(card)
         program = h.Program(extra_env=sim.env())
@@ -128,7 +141,9 @@ class RunningCard(unittest.TestCase):
             h.press_keys(box, "space")
             h.press_keys(box, "Return")
             main = h.wait_for_window("^%s$" % MAIN_TITLE, timeout=30, process=program.process)
-            h.screenshot(os.path.join(h.work_area_root(), "shots", "main-%s.png" % card))
+            time.sleep(1.0)  # its first paint
+            shot = h.screenshot(os.path.join(h.work_area_root(), "shots", "main-%s.png" % card))
+            self.assert_shows_picture(main, shot, "skin180.bmp")
             # The card runs the configured curve while the program runs.
             self.assertIn("curve", sim.simctl("show").lower())
             h.press_keys(main, "Escape")

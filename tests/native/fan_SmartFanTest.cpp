@@ -82,13 +82,29 @@ TEST_F(SmartFanTickTest, AmdReadsEachCardThenSendsItsOwnEntries)
     FillTables();
     state.m_bFan1Auto = 1;
     state.m_bFan2Auto = 1;
-    RunSmartFanTick(state, table, *backend);
+    RunSmartFanTick(state, table, *backend, true);
     const Journal expected = {"Temperature 0 0",      "Temperature 1 0",      "FanSpeedSet 0 0 45",
                               "I2C write 0 0x60 90",  "I2C write 0 0x64 0",   "FanSpeedSet 1 0 70",
                               "I2C write 1 0x60 140", "I2C write 1 0x64 0"};
     EXPECT_EQ(adl().calls, expected);
     EXPECT_EQ(state.m_bFan1Auto, 0);
     EXPECT_EQ(state.m_bFan2Auto, 0);
+}
+
+TEST_F(SmartFanTickTest, AfterTheBoxWasUncheckedTheTicksLeaveTheModesAsTheWindowShowsThem)
+{
+    // The user unchecked the box (both fans shown automatic) and has not pressed
+    // APPLY yet: the duties still follow the tables, the modes stay.
+    Configure(L"AMD", {1});
+    adl().temperatureMilli = 50000;
+    FillTables();
+    state.m_bFan1Auto = 1;
+    state.m_bFan2Auto = 1;
+    RunSmartFanTick(state, table, *backend, false);
+    EXPECT_EQ(adl().lastSpeedSet.iFanSpeed, 50);
+    EXPECT_EQ(adl().registers[0][0x60], 100);
+    EXPECT_EQ(state.m_bFan1Auto, 1);
+    EXPECT_EQ(state.m_bFan2Auto, 1);
 }
 
 TEST_F(SmartFanTickTest, NvidiaServesConfiguredSlotsInOrderEachWritePrecededByItsRead)
@@ -101,7 +117,7 @@ TEST_F(SmartFanTickTest, NvidiaServesConfiguredSlotsInOrderEachWritePrecededByIt
     FillTables();
     state.m_dutyTable[0][0].fill(0);  // slot 0 has no curve
     state.m_dutyTable[2][1][99] = 300;  // beyond the register: full speed
-    RunSmartFanTick(state, table, *backend);
+    RunSmartFanTick(state, table, *backend, true);
     const Journal expected = {
         "GetThermalSettings gpu0 0",     "GetThermalSettings gpu1 0", "SetCoolerLevels gpu0 40 0x01",
         "I2C read gpu0 0x60",            "I2C write gpu0 0x60 80",    "I2C read gpu0 0x64",
@@ -119,7 +135,7 @@ TEST_F(SmartFanTickTest, CurvePointsAbove100PercentReachTheCardAtFullSpeed)
                                       {PercentToDutyByte(30), PercentToDutyByte(60), PercentToDutyByte(90),
                                        PercentToDutyByte(120)}};
     BuildDutyTables(state, table);
-    RunSmartFanTick(state, table, *backend);
+    RunSmartFanTick(state, table, *backend, true);
     EXPECT_EQ(adl().lastSpeedSet.iFanSpeed, 100);
     EXPECT_EQ(adl().registers[0][0x60], 255);
     EXPECT_EQ(adl().registers[0][0x64], 0);
@@ -129,7 +145,7 @@ TEST_F(SmartFanTickTest, AnotherMakersCardGetsNothing)
 {
     Configure(L"Other", {1});
     FillTables();
-    RunSmartFanTick(state, table, *backend);
+    RunSmartFanTick(state, table, *backend, true);
     EXPECT_TRUE(adl().calls.empty());
     EXPECT_TRUE(nv().calls.empty());
     EXPECT_EQ(state.m_bFan1Auto, 0);
@@ -211,7 +227,7 @@ TEST_F(SmartFanTickTest, AFailingSensorHandsItsCardBackAndNeverSendsTheCoolestDu
                 nv().thermalFailing.insert(FakeNvApi::Handle(1));
             }
             Calls().clear();
-            RunSmartFanTick(state, table, *backend);
+            RunSmartFanTick(state, table, *backend, true);
             EXPECT_EQ(SentTo(Calls(), first), tick.first);
             EXPECT_EQ(SentTo(Calls(), second), tick.second);
             const std::string read = amd ? "Temperature " : "GetThermalSettings ";

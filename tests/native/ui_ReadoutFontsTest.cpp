@@ -28,6 +28,25 @@ TEST(DpiClass, AppliedDpiRangesAndTheScalingSwitch)
     }
 }
 
+TEST(DpiClass, ScalingSwitchIsReadWhereTheWindowsVersionKeepsIt)
+{
+    struct Case {
+        bool vista, win7, win8, win81;
+        DpiScalingSource expected;
+    };
+    const Case cases[] = {
+        {false, false, false, false, DpiScalingSource::None},  // XP, 10 and anything else
+        {true, false, false, false, DpiScalingSource::LocalMachine},
+        {false, true, false, false, DpiScalingSource::CurrentUser},
+        {false, false, true, false, DpiScalingSource::CurrentUser},
+        {false, false, false, true, DpiScalingSource::CurrentUser},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UseDpiScalingSource(c.vista, c.win7, c.win8, c.win81), c.expected)
+            << c.vista << c.win7 << c.win8 << c.win81;
+    }
+}
+
 TEST(ProcessorGroup, IntelAnywhereWithCase)
 {
     EXPECT_EQ(ProcessorGroupOf(L"Intel(R) Core(TM) i7-4770 CPU @ 3.40GHz"), ProcessorGroup::Intel);
@@ -91,6 +110,18 @@ TEST(ReadoutFonts, FanStopFontsAndTheDualMove)
     }
 }
 
+TEST(ReadoutFonts, ArialLabelsShrinkOnlyWhereTheTableSizeDoesNotFit)
+{
+    // A face whose line is 1.5 times its size in pixels (points at 96 DPI: 4/3 px).
+    const auto lineHeight = [](int points) { return points * 4 / 3 * 3 / 2; };
+    EXPECT_EQ(FitPointSize(8, 14, lineHeight), 7);    // 15 px does not fit, 7 pt gives 13
+    EXPECT_EQ(FitPointSize(6, 14, lineHeight), 6);    // fits: kept, never grown
+    EXPECT_EQ(FitPointSize(18, 14, lineHeight), 7);
+    EXPECT_EQ(FitPointSize(18, 40, lineHeight), 18);
+    EXPECT_EQ(FitPointSize(5, 0, lineHeight), 1);     // nothing fits: the smallest size
+    EXPECT_EQ(FitPointSize(0, 14, lineHeight), 1);
+}
+
 TEST(EditBoxFont, SizeByAppliedDpiWithScalingOnlyWithinItsRange)
 {
     struct Case {
@@ -135,7 +166,13 @@ TEST(ControlColours, AnswersByControl)
 
     EXPECT_EQ(ColourAnswerFor(IDC_EDIT_FAN1).kind, ColourAnswerKind::EditBox);
     EXPECT_EQ(ColourAnswerFor(IDC_EDIT_FAN2).kind, ColourAnswerKind::EditBox);
-    for (const int id : {IDC_CHK_SMART_FAN, IDC_BTN_APPLY, IDC_SLIDER_FAN1, IDC_CHK_HIDDEN, 0, 9999}) {
+    // The Smart Fan box on the dark artwork: the picture behind it, not a grey box,
+    // and a caption that fits its 110-pixel box.
+    const ColourAnswer smartFan = ColourAnswerFor(IDC_CHK_SMART_FAN);
+    EXPECT_EQ(smartFan.kind, ColourAnswerKind::OverBackground);
+    EXPECT_EQ(std::wstring(smartFan.face), L"MS Shell Dlg");
+    EXPECT_EQ(smartFan.pointTenths, 80);
+    for (const int id : {IDC_BTN_APPLY, IDC_SLIDER_FAN1, IDC_CHK_HIDDEN, 0, 9999}) {
         EXPECT_EQ(ColourAnswerFor(id).kind, ColourAnswerKind::Default) << id;
     }
 }

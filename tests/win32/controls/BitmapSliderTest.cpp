@@ -444,6 +444,22 @@ TEST_F(SliderTest, SettersClampOnlyTheValueTheyAreGiven)
     EXPECT_EQ(Picture(Slider()).At(85, kMiddleRow), kEmpty);
 }
 
+TEST_F(SliderTest, AnswersTheTrackbarQueriesWithWhatItHolds)
+{
+    // What another program sees through the standard trackbar messages.
+    const auto query = [&](UINT message) { return ::SendMessageW(Slider(), message, 0, 0); };
+    EXPECT_EQ(query(TBM_GETPOS), 65);
+    EXPECT_EQ(query(TBM_GETRANGEMIN), 30);
+    EXPECT_EQ(query(TBM_GETRANGEMAX), 100);
+    Key(VK_RIGHT);
+    EXPECT_EQ(query(TBM_GETPOS), 66);
+    slider.SetRange(26, 90);
+    slider.SetValue(95);
+    EXPECT_EQ(query(TBM_GETPOS), 90);
+    EXPECT_EQ(query(TBM_GETRANGEMIN), 26);
+    EXPECT_EQ(query(TBM_GETRANGEMAX), 90);
+}
+
 // A slider is set up (range, value, enabled state) before or after it has a window;
 // without one its setters must not redraw anything else on the desktop.
 TEST_F(SliderTest, SettersWithoutAWindowRedrawNoOtherWindow)

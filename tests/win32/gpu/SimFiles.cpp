@@ -37,6 +37,17 @@ void SimFiles::UseScenario(const std::string& iniText)
     out << iniText;
 }
 
+void SimFiles::UpdateScenario(const std::string& iniText)
+{
+    const std::wstring path = WindowsPath(L"VANTREL_SIM_SCENARIO");
+    const std::wstring next = path + L".next";
+    {
+        std::ofstream out(next.c_str(), std::ios::binary | std::ios::trunc);
+        out << iniText;
+    }
+    MoveFileExW(next.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
 void SimFiles::ClearJournal()
 {
     DeleteFileW(WindowsPath(L"VANTREL_SIM_JOURNAL").c_str());

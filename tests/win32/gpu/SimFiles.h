@@ -22,6 +22,9 @@ class SimFiles {
 public:
     // Writes the scenario and powers the cards on afresh (no state, empty journal).
     static void UseScenario(const std::string& iniText);
+    // Replaces the scenario while the cards run on (a card whose id stays keeps its
+    // state): written beside it and renamed into place, so no reader sees half a file.
+    static void UpdateScenario(const std::string& iniText);
     // Empties the journal.
     static void ClearJournal();
     // Every journal line so far.
