@@ -17,10 +17,10 @@ MAIN_TITLE = "Vantrel Fan Control"
 DISCLAIMER_CAPTION = "ZIVIVAREVOV OVA VIDIRAD"
 IDC_BTN_CLOSE = 1001
 IDC_LBL_GPU_TEMP = 1002
-IDC_LBL_BOARD_TEMP = 1006
 IDC_EDIT_FAN1 = 1010
 IDC_BTN_APPLY = 1013
 IDC_SLIDER_FAN1 = 1014
+IDC_ZONE_LEFT = 1021
 IDC_CHK_SMART_FAN = 1024
 # Fan-1 commands that set a duty (not the hand-back to the driver).
 FAN1_SET_CALLS = ("NvAPI_GPU_SetCoolerLevels", "ADL_Overdrive5_FanSpeed_Set")
@@ -106,8 +106,7 @@ class Tour:
         time.sleep(3)  # a few monitoring ticks
         c = self.controls()
         path = self.shot("main")
-        self.say("window", "up; GPU %s C, power stage %s C (%s)"
-                 % (c.get(IDC_LBL_GPU_TEMP, {}).get("text", "?"), c.get(IDC_LBL_BOARD_TEMP, {}).get("text", "?"), path))
+        self.say("window", "up; GPU %s C (%s)" % (c.get(IDC_LBL_GPU_TEMP, {}).get("text", "?"), path))
 
     def manual_duty(self):
         c = self.controls()
@@ -116,6 +115,13 @@ class Tour:
             self.say("manual duty", "skipped: the window shows no fan-1 slider")
             return False
         before = edit["text"] if edit else ""
+        if not slider["enabled"]:
+            # A fan under automatic control: a click on its zone hands it to the user.
+            zone = c.get(IDC_ZONE_LEFT)
+            if zone and zone["visible"]:
+                h.click_control(zone)
+                self.wait_until(lambda: self.controls().get(IDC_SLIDER_FAN1, {}).get("enabled"), 2)
+                slider = self.controls().get(IDC_SLIDER_FAN1, slider)
         # Press on the knob's track at 75 % and let go: the slider follows the mouse.
         x, y = slider["x"] + slider["w"] * 3 // 4, slider["y"] + slider["h"] // 2
         h.xdotool("mousemove", "--sync", str(x), str(y))
