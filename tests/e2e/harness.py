@@ -449,6 +449,49 @@ class SimCard:
         return parse_sim_show(self.simctl("show"))
 
 
+# ---------------------------------------------------------------- reading windows from outside
+
+def tools_dir():
+    """Folder of the window probe, its GDI-count hook and the bare dialog."""
+    return os.environ.get("VANTREL_TOOLS") or os.path.join(os.path.dirname(os.environ["VANTREL_BIN_DIR"]), "tools")
+
+
+def window_controls(title, env=None):
+    """The child controls of the visible top-level window `title`, by control id:
+    {id: {"class", "x", "y", "w", "h" (screen pixels), "visible", "enabled",
+    "checked", "text"}}; id 0 is the window itself. Empty when it is not there."""
+    result = wine(os.path.join(tools_dir(), "vantrel-winprobe.exe"), "controls", title, check=False, env=env)
+    controls = {}
+    for line in result.stdout.decode(errors="replace").splitlines():
+        fields = dict(f.split("=", 1) for f in line.split() if "=" in f)
+        if "id" not in fields:
+            continue
+        info = {k: int(fields[k]) for k in ("x", "y", "w", "h", "visible", "enabled", "checked")}
+        info["class"] = fields["class"]
+        info["text"] = decode_percent(fields.get("text", ""))
+        controls[int(fields["id"])] = info
+    return controls
+
+
+def decode_percent(text):
+    return re.sub(rb"%([0-9A-F]{2})", lambda m: bytes([int(m.group(1), 16)]),
+                  text.encode()).decode("utf-8", errors="replace")
+
+
+def gdi_free_slots(title, env=None):
+    """Free slots of the GDI table in the process of window `title`, counted inside it
+    (tests/e2e/GdiCountHook.cpp); None when the count did not come back."""
+    result = wine(os.path.join(tools_dir(), "vantrel-winprobe.exe"), "gdi", title,
+                  unix_to_wine_path(os.path.join(tools_dir(), "vantrel-gdicount.dll")), check=False, env=env)
+    match = re.search(r"free=(\d+)", result.stdout.decode(errors="replace"))
+    return int(match.group(1)) if match else None
+
+
+def click_control(control, fx=0.5, fy=0.5):
+    """A real click at a fraction of a control's rectangle (from window_controls)."""
+    click(control["x"] + int(control["w"] * fx), control["y"] + int(control["h"] * fy))
+
+
 def parse_sim_show(text):
     cards, current = {}, None
     for raw in text.splitlines():

@@ -143,6 +143,10 @@ protected:
             std::copy(pnpIds.begin(), pnpIds.end(), ids.begin());
         });
         EXPECT_TRUE(m_dialog->Create());
+        // The tests drive the ticks themselves: a tick of the real timers in between
+        // (a loaded machine takes a second between two steps) would take their turn.
+        ::KillTimer(m_dialog->GetSafeHwnd(), kMonitorTimer);
+        ::KillTimer(m_dialog->GetSafeHwnd(), kEditSyncTimer);
         EXPECT_TRUE(m_dialog->m_bSupported && m_dialog->m_bDriverReady) << "the card did not come up";
         return *m_dialog;
     }

@@ -171,6 +171,10 @@ bool MainWindow::Open()
     if (!Create()) {
         return false;
     }
+    // These tests look at what the set-up left; a monitoring tick (a loaded machine
+    // can take a second before the first look) would fill the readouts.
+    ::KillTimer(m_hWnd, 0);
+    ::KillTimer(m_hWnd, 1);
     PumpMessages(300);
     return m_hWnd != nullptr && !IsEnding();
 }
