@@ -12,12 +12,14 @@ at trunc((v - 30) / 70 * 90) + 5 and pixel x means trunc((x - 5) / 90 * 70 + 30)
 """
 import argparse
 import os
-import queue
 import re
 import subprocess
 import sys
-import threading
 import time
+
+sys.dont_write_bytecode = True  # no cache files in the source tree
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from real_input_demo import DemoProcess, check, failures  # noqa: E402
 
 SLIDER1, SLIDER2 = 501, 502
 BUTTON1 = 521
@@ -30,25 +32,13 @@ EMPTY = (110, 110, 120)
 RED = (255, 0, 0)
 BODY_AT_300_250 = (39, 45, 55)
 
-failures = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        failures.append(what)
-
-
 def xdo(*args):
     return subprocess.run(["xdotool", *args], check=True, capture_output=True, text=True).stdout.strip()
 
 
-class Demo:
+class Demo(DemoProcess):
     def __init__(self, args):
-        self.proc = subprocess.Popen([args.wine_run, args.demo], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, text=True)
-        self.lines = queue.Queue()
-        threading.Thread(target=self._read, daemon=True).start()
+        super().__init__([args.wine_run, args.demo], stdin=True)
         self.layout = {}
         while True:
             line = self.next_line(30)
@@ -59,17 +49,6 @@ class Demo:
             fields = line.split()
             self.layout[(fields[0], int(fields[1]))] = [int(v) for v in fields[2:]]
         self.wid = xdo("search", "--sync", "--onlyvisible", "--name", "^Controls Host$").split()[0]
-
-    def _read(self):
-        for line in self.proc.stdout:
-            self.lines.put(line.rstrip("\r\n"))
-        self.lines.put(None)
-
-    def next_line(self, timeout):
-        try:
-            return self.lines.get(timeout=timeout)
-        except queue.Empty:
-            return None
 
     def send(self, command):
         self.proc.stdin.write(command + "\n")

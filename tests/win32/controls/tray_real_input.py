@@ -13,25 +13,18 @@ Leaves screenshots in the --shots folder.
 """
 import argparse
 import os
-import queue
 import subprocess
 import sys
-import threading
 import time
+
+sys.dont_write_bytecode = True  # no cache files in the source tree
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from real_input_demo import DemoProcess, check, failures  # noqa: E402
 
 TRAY_TITLE = "^Wine System Tray$"
 DEMO_TITLE = "^Tray Demo$"
 SHOW, CLOSE, SHOW_ICON, MINI = 32771, 32772, 32768, 100
 OUTSIDE = (700, 600)  # on no window: away from the tray, its menu and the demo
-
-failures = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        failures.append(what)
-
 
 def xdo(*args):
     return subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=20).stdout.strip()
@@ -55,31 +48,12 @@ def screenshot(args, name):
     subprocess.run(["import", "-window", "root", os.path.join(args.shots, name)], check=False)
 
 
-class Demo:
+class Demo(DemoProcess):
     def __init__(self, args):
-        self.proc = subprocess.Popen([args.wine_run, args.demo], stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, text=True)
-        self.lines = queue.Queue()
-        threading.Thread(target=self._read, daemon=True).start()
-
-    def _read(self):
-        for line in self.proc.stdout:
-            self.lines.put(line.rstrip("\r\n"))
-        self.lines.put(None)
+        super().__init__([args.wine_run, args.demo])
 
     def wait_line(self, prefix, timeout=10):
-        """The next line starting with `prefix`; lines before it are dropped."""
-        end = time.time() + timeout
-        while time.time() < end:
-            try:
-                line = self.lines.get(timeout=max(0.05, end - time.time()))
-            except queue.Empty:
-                break
-            if line is None:
-                return None
-            if line.startswith(prefix):
-                return line
-        return None
+        return super().wait_line(prefix, timeout)
 
     def fields(self, prefix):
         line = self.wait_line(prefix + " ")

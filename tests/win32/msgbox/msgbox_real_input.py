@@ -7,11 +7,13 @@ the demo prints. Leaves a screenshot of the box in the --shots folder.
 """
 import argparse
 import os
-import queue
 import subprocess
 import sys
-import threading
 import time
+
+sys.dont_write_bytecode = True  # no cache files in the source tree
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from real_input_demo import DemoProcess, check, failures  # noqa: E402
 
 MODULE = ".\\MsgBoxRealInput"
 LINE = "808"
@@ -20,40 +22,12 @@ MESSAGE = ("The fans are now under your control.\n"
            "Press OK to go on; tick the box to skip this next time.")
 SEPARATOR = "---------------------------\r\n"
 
-failures = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        failures.append(what)
-
-
-class Demo:
+class Demo(DemoProcess):
     def __init__(self, args, *extra):
-        self.proc = subprocess.Popen(
-            [args.wine_run, args.demo, "--module", MODULE, "--line", LINE, *extra],
-            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        self.lines = queue.Queue()
-        threading.Thread(target=self._read, daemon=True).start()
-
-    def _read(self):
-        for line in self.proc.stdout:
-            self.lines.put(line.rstrip("\r\n"))
-        self.lines.put(None)
+        super().__init__([args.wine_run, args.demo, "--module", MODULE, "--line", LINE, *extra])
 
     def wait_line(self, prefix, timeout=20):
-        end = time.time() + timeout
-        while time.time() < end:
-            try:
-                line = self.lines.get(timeout=max(0.1, end - time.time()))
-            except queue.Empty:
-                break
-            if line is None:
-                return None
-            if line.startswith(prefix):
-                return line
-        return None
+        return super().wait_line(prefix, timeout)
 
     def rect(self, name):
         line = self.wait_line(name + " ")
