@@ -7,6 +7,7 @@ fan-stop indicators light up while a fan runs at 10 % or less and go dim above,
 read from the screen while the smart fan drives the card to either side of 10 %."""
 
 import os
+import re
 import struct
 import subprocess
 import time
@@ -172,9 +173,12 @@ class Image:
         args = ["convert", path]
         if rect:
             args += ["-crop", "%dx%d+%d+%d" % (rect[2], rect[3], rect[0], rect[1]), "+repage"]
-        out = subprocess.run(args + ["-format", "%w %h", "info:"], stdout=subprocess.PIPE, check=True).stdout
-        self.width, self.height = (int(v) for v in out.split())
-        self.data = subprocess.run(args + ["-depth", "8", "rgb:-"], stdout=subprocess.PIPE, check=True).stdout
+        ppm = subprocess.run(args + ["-depth", "8", "ppm:-"], stdout=subprocess.PIPE, check=True).stdout
+        # The header ends with exactly one blank; the pixels may start with any byte.
+        header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
+        self.width, self.height = int(header.group(1)), int(header.group(2))
+        self.data = ppm[header.end():]
+        assert len(self.data) == 3 * self.width * self.height, (path, rect)
 
     def at(self, x, y):
         i = 3 * (y * self.width + x)
@@ -193,10 +197,11 @@ def picture(name):
 TRANSPARENT = (255, 0, 0)
 
 
-def mismatches(seen, pic, skip):
+def mismatches(seen, pic, skip, enough=None):
     """Pixels where the window `seen` does not show picture `pic`, leaving out the
     client rectangles `skip` (controls that paint themselves); where the picture is
-    pure red the window must be see-through (anything but that red)."""
+    pure red the window must be see-through (anything but that red). Counting stops
+    past `enough`."""
     count = 0
     for y in range(pic.height):
         cuts = sorted((x, x + w) for x, top, w, hh in skip if top <= y < top + hh)
@@ -210,6 +215,8 @@ def mismatches(seen, pic, skip):
                         if (got == TRANSPARENT) if want == TRANSPARENT else (got != want):
                             count += 1
             start = max(start, b)
+        if enough is not None and count > enough:
+            break
     return count
 
 
@@ -246,14 +253,17 @@ class Skins(unittest.TestCase):
         pictures of the skin."""
         skip = [c["rect"] for cid, c in controls.items()
                 if cid and c["visible"] and cid not in (h.ZONE_LEFT, h.ZONE_RIGHT, h.ZONE_CENTRE)]
-        counts = {name: mismatches(seen, picture(name), skip) for name in set(case["pictures"])}
         expected = case["pictures"][role]
+        counts = {name: mismatches(seen, picture(name), skip, None if name == expected else 500)
+                  for name in set(case["pictures"])}
         self.assertEqual(counts[expected], 0, "the window is not %s: %r" % (expected, counts))
         for name, count in counts.items():
             if name != expected:
                 self.assertGreater(count, 500, "%s and %s are not told apart" % (expected, name))
 
     def assert_layout(self, case, controls):
+        # The layout is that of the normal display scaling (it moves dual's indicators).
+        self.assertIsNone(h.reg_query(r"HKCU\Control Panel\Desktop\WindowMetrics", "AppliedDPI"))
         pic = picture(case["pictures"][0])
         self.assertEqual((controls[0]["w"], controls[0]["h"]), (pic.width, pic.height))
         for cid, rect in case["layout"].items():
