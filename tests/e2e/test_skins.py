@@ -6,10 +6,7 @@ being set), APPLY then commands the card that way; under "red" and "dual" the tw
 fan-stop indicators light up while a fan runs at 10 % or less and go dim above,
 read from the screen while the smart fan drives the card to either side of 10 %."""
 
-import os
-import re
 import struct
-import subprocess
 import time
 import unittest
 
@@ -135,6 +132,8 @@ SKINS = [
     },
 ]
 
+BY_NAME = {case["skin"]: case for case in SKINS}
+
 
 def support_cfg(key, skin):
     return ("[%s]\r\nPN=N/A\r\nName=Simulated card\r\nSkin=%s\r\nCurve=40/30;60/45;75/70;85/100\r\n"
@@ -166,60 +165,6 @@ def to_byte(percent):
 
 # ---------------------------------------------------------------- pixels
 
-class Image:
-    """Raw 8-bit RGB pixels of a picture file, or of a rectangle of one."""
-
-    def __init__(self, path, rect=None):
-        args = ["convert", path]
-        if rect:
-            args += ["-crop", "%dx%d+%d+%d" % (rect[2], rect[3], rect[0], rect[1]), "+repage"]
-        ppm = subprocess.run(args + ["-depth", "8", "ppm:-"], stdout=subprocess.PIPE, check=True).stdout
-        # The header ends with exactly one blank; the pixels may start with any byte.
-        header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
-        self.width, self.height = int(header.group(1)), int(header.group(2))
-        self.data = ppm[header.end():]
-        assert len(self.data) == 3 * self.width * self.height, (path, rect)
-
-    def at(self, x, y):
-        i = 3 * (y * self.width + x)
-        return tuple(self.data[i:i + 3])
-
-
-_pictures = {}
-
-
-def picture(name):
-    if name not in _pictures:
-        _pictures[name] = Image(os.path.join(os.environ["VANTREL_ART_DIR"], name))
-    return _pictures[name]
-
-
-TRANSPARENT = (255, 0, 0)
-
-
-def mismatches(seen, pic, skip, enough=None):
-    """Pixels where the window `seen` does not show picture `pic`, leaving out the
-    client rectangles `skip` (controls that paint themselves); where the picture is
-    pure red the window must be see-through (anything but that red). Counting stops
-    past `enough`."""
-    count = 0
-    for y in range(pic.height):
-        cuts = sorted((x, x + w) for x, top, w, hh in skip if top <= y < top + hh)
-        start = 0
-        for a, b in cuts + [(pic.width, pic.width)]:
-            if a > start:
-                lo, hi = 3 * (y * pic.width + start), 3 * (y * pic.width + a)
-                if seen.data[lo:hi] != pic.data[lo:hi]:
-                    for x in range(start, a):
-                        want, got = pic.at(x, y), seen.at(x, y)
-                        if (got == TRANSPARENT) if want == TRANSPARENT else (got != want):
-                            count += 1
-            start = max(start, b)
-        if enough is not None and count > enough:
-            break
-    return count
-
-
 def drawn_colours(seen, pic, rect):
     """{colour: pixels} of the pixels in client rectangle `rect` where the window
     differs from its picture: what a control drew there."""
@@ -238,23 +183,13 @@ class Skins(unittest.TestCase):
         h.reg_delete_key(h.VANTREL_KEY)
 
     # ------------------------------------------------------------ the window
-    def look(self, window, name):
-        """(controls by id with client rectangles, the window's pixels) at one moment."""
-        controls = window.controls()
-        ox, oy = controls[0]["x"], controls[0]["y"]
-        for c in controls.values():
-            c["rect"] = (c["x"] - ox, c["y"] - oy, c["w"], c["h"])
-        shot = window.screenshot(name)
-        return controls, Image(shot, (ox, oy, controls[0]["w"], controls[0]["h"]))
-
     def assert_picture(self, case, controls, seen, role):
         """The window shows the picture of `role` (0 neutral, 1 fan 1 highlighted, 2 fan
         2 highlighted) wherever no control paints, and is told apart from the other
         pictures of the skin."""
-        skip = [c["rect"] for cid, c in controls.items()
-                if cid and c["visible"] and cid not in (h.ZONE_LEFT, h.ZONE_RIGHT, h.ZONE_CENTRE)]
+        skip = h.painted_rects(controls)
         expected = case["pictures"][role]
-        counts = {name: mismatches(seen, picture(name), skip, None if name == expected else 500)
+        counts = {name: h.picture_mismatches(seen, h.skin_picture(name), skip, None if name == expected else 500)
                   for name in set(case["pictures"])}
         self.assertEqual(counts[expected], 0, "the window is not %s: %r" % (expected, counts))
         for name, count in counts.items():
@@ -264,7 +199,7 @@ class Skins(unittest.TestCase):
     def assert_layout(self, case, controls):
         # The layout is that of the normal display scaling (it moves dual's indicators).
         self.assertIsNone(h.reg_query(r"HKCU\Control Panel\Desktop\WindowMetrics", "AppliedDPI"))
-        pic = picture(case["pictures"][0])
+        pic = h.skin_picture(case["pictures"][0])
         self.assertEqual((controls[0]["w"], controls[0]["h"]), (pic.width, pic.height))
         for cid, rect in case["layout"].items():
             with self.subTest(control=cid):
@@ -283,7 +218,7 @@ class Skins(unittest.TestCase):
             spot = (x + w // 2, y + hh // 2)
         else:
             spot = ZONE_SPOTS[cid]
-        self.assertNotEqual(picture(case["pictures"][0]).at(*spot), TRANSPARENT, "a click beside the window")
+        self.assertNotEqual(h.skin_picture(case["pictures"][0]).at(*spot), h.TRANSPARENT, "a click beside the window")
         h.click(controls[0]["x"] + spot[0], controls[0]["y"] + spot[1])
         time.sleep(0.3)
 
@@ -292,12 +227,12 @@ class Skins(unittest.TestCase):
         manual fan's edit box is enabled) and the picture shown. Returns the modes."""
         lib = case["card"]["library"]
         before = sim.mark()
-        controls, _ = self.look(window, "%s-start" % case["skin"])
+        controls, _ = h.look(window, "%s-start" % case["skin"])
         modes, switched = (True, True), False
         for step, (area, fan1_auto, fan2_auto, role) in enumerate(case["clicks"]):
             with self.subTest(step=step, clicked=area):
                 self.click_area(case, controls, area)
-                controls, seen = self.look(window, "%s-click-%d" % (case["skin"], step))
+                controls, seen = h.look(window, "%s-click-%d" % (case["skin"], step))
                 switched = switched or modes != (fan1_auto, fan2_auto)
                 modes = (fan1_auto, fan2_auto)
                 self.assertEqual((not controls[h.EDIT_FAN1]["enabled"], not controls[h.EDIT_FAN2]["enabled"]), modes)
@@ -340,10 +275,10 @@ class Skins(unittest.TestCase):
     def indicator_colours(self, case, window, name):
         """The colour each fan-stop indicator draws its caption in: the commonest
         colour where the indicator's rectangle differs from the neutral picture."""
-        controls, seen = self.look(window, name)
+        controls, seen = h.look(window, name)
         out = []
         for cid in (FAN_STOP_LEFT, FAN_STOP_RIGHT):
-            drawn = drawn_colours(seen, picture(case["pictures"][0]), controls[cid]["rect"])
+            drawn = drawn_colours(seen, h.skin_picture(case["pictures"][0]), controls[cid]["rect"])
             colour, count = max(drawn.items(), key=lambda kv: kv[1]) if drawn else (None, 0)
             self.assertGreaterEqual(count, 20, "indicator %d draws no caption: %r" % (cid, drawn))
             out.append(colour)
@@ -395,28 +330,32 @@ class Skins(unittest.TestCase):
         sim.wait_started()
         time.sleep(0.5)  # the first tick's repaint
 
-        controls, seen = self.look(window, "%s-layout" % case["skin"])
+        started = time.monotonic()
+        controls, seen = h.look(window, "%s-layout" % case["skin"])
         self.assert_layout(case, controls)
         self.assert_picture(case, controls, seen, 0)
 
         modes = self.run_clicks(case, sim, window)
         if modes != (True, True):
             self.apply_modes(case, sim, window, modes)
+        clicked = time.monotonic()
         if case["indicators"]:
             self.run_indicators(case, sim, window)
+        print("\n%s: layout and %d clicks %.1f s, fan-stop indicators %.1f s"
+              % (case["skin"], len(case["clicks"]), clicked - started, time.monotonic() - clicked))
 
         window.focus()
         window.keys("Escape")
         self.assertEqual(program.wait(timeout=30), 0, program.log())
 
     def test_yallow(self):
-        self.run_skin(SKINS[0])
+        self.run_skin(BY_NAME["yallow"])
 
     def test_red(self):
-        self.run_skin(SKINS[1])
+        self.run_skin(BY_NAME["red"])
 
     def test_dual(self):
-        self.run_skin(SKINS[2])
+        self.run_skin(BY_NAME["dual"])
 
 
 if __name__ == "__main__":
