@@ -54,12 +54,6 @@ COMMON_800 = {
 FAN_STOP_LEFT, FAN_STOP_RIGHT = 1026, 1027
 NEVER_SHOWN = (1006, 1019, 1025, 1029)  # board temperature and its unit, fan-2 rpm, the spare box
 
-def with_rects(base, more):
-    out = dict(base)
-    out.update(more)
-    return out
-
-
 # Where a real click lands, in client pixels: the upper part of each zone's rectangle
 # (clear of the readouts), the same place whether or not the skin shows the zone.
 ZONE_SPOTS = {h.ZONE_LEFT: (140, 128), h.ZONE_RIGHT: (621, 128), h.ZONE_CENTRE: (382, 118)}
@@ -69,8 +63,8 @@ SKINS = [
         "skin": "yallow", "card": AMD,
         # neutral, fan 1 highlighted, fan 2 highlighted
         "pictures": ("skin169.bmp", "skin171.bmp", "skin170.bmp"),
-        "layout": with_rects(COMMON_800, {h.DUTY_RIGHT: (580, 170, 120, 40), h.DUTY_CENTRE: (340, 147, 120, 40),
-                                      h.ZONE_RIGHT: (536, 113, 170, 170)}),
+        "layout": {**COMMON_800, h.DUTY_RIGHT: (580, 170, 120, 40), h.DUTY_CENTRE: (340, 147, 120, 40),
+                   h.ZONE_RIGHT: (536, 113, 170, 170)},
         "hidden": (FAN_STOP_LEFT, FAN_STOP_RIGHT) + NEVER_SHOWN,
         # what is clicked; then fan 1 automatic, fan 2 automatic, the picture shown
         # (0 neutral, 1 or 2: that fan highlighted). The duty readouts on the right and
@@ -78,10 +72,10 @@ SKINS = [
         "clicks": [
             (("zone", h.ZONE_LEFT), False, True, 1),
             (("zone", h.ZONE_RIGHT), True, True, 0),
-            (("label", h.DUTY_LEFT), False, True, 1),
-            (("label", h.DUTY_RIGHT), True, True, 0),
+            (("control", h.DUTY_LEFT), False, True, 1),
+            (("control", h.DUTY_RIGHT), True, True, 0),
             (("zone", h.ZONE_CENTRE), True, False, 2),
-            (("label", h.DUTY_CENTRE), True, True, 0),
+            (("control", h.DUTY_CENTRE), True, True, 0),
             (("zone", h.ZONE_CENTRE), True, False, 2),
             (("zone", h.ZONE_LEFT), False, False, 1),
         ],
@@ -90,17 +84,17 @@ SKINS = [
     {
         "skin": "red", "card": NVIDIA,
         "pictures": ("skin180.bmp", "skin182.bmp", "skin183.bmp"),
-        "layout": with_rects(COMMON_800, {h.DUTY_CENTRE: (580, 170, 120, 40), FAN_STOP_LEFT: (96, 225, 110, 15),
-                                      FAN_STOP_RIGHT: (581, 225, 110, 15)}),
+        "layout": {**COMMON_800, h.DUTY_CENTRE: (580, 170, 120, 40), FAN_STOP_LEFT: (96, 225, 110, 15),
+                   FAN_STOP_RIGHT: (581, 225, 110, 15)},
         "hidden": (h.DUTY_RIGHT, h.ZONE_RIGHT) + NEVER_SHOWN,
         # The right fan's zone is hidden and fan 2's readout over it takes no clicks:
         # the right fan picture is no click area; the centre zone belongs to no fan.
         "clicks": [
             (("zone", h.ZONE_RIGHT), True, True, 0),
-            (("label", h.DUTY_CENTRE), True, True, 0),
+            (("control", h.DUTY_CENTRE), True, True, 0),
             (("zone", h.ZONE_CENTRE), True, True, 0),
             (("zone", h.ZONE_LEFT), False, True, 1),
-            (("label", h.DUTY_LEFT), True, True, 0),
+            (("control", h.DUTY_LEFT), True, True, 0),
             (("zone", h.ZONE_LEFT), False, True, 1),
         ],
         "indicators": True,
@@ -120,13 +114,15 @@ SKINS = [
             FAN_STOP_LEFT: (140, 283, 110, 15), FAN_STOP_RIGHT: (505, 283, 110, 15),
         },
         "hidden": (h.DUTY_RIGHT, h.ZONE_LEFT, h.ZONE_RIGHT, h.ZONE_CENTRE) + NEVER_SHOWN,
-        # Nothing switches a fan: fan 1's readout takes the click and does nothing.
+        # No click area: fan 1's readout takes the click and does nothing. The Auto
+        # button at the end shows the clicks reach the window.
         "clicks": [
-            (("label", h.DUTY_LEFT), True, True, 0),
-            (("label", h.DUTY_CENTRE), True, True, 0),
+            (("control", h.DUTY_LEFT), True, True, 0),
+            (("control", h.DUTY_CENTRE), True, True, 0),
             (("zone", h.ZONE_LEFT), True, True, 0),
             (("zone", h.ZONE_RIGHT), True, True, 0),
             (("zone", h.ZONE_CENTRE), True, True, 0),
+            (("control", h.AUTO1), False, True, 0),
         ],
         "indicators": True,
     },
@@ -212,7 +208,7 @@ class Skins(unittest.TestCase):
     # ------------------------------------------------------------ clicks
     def click_area(self, case, controls, area):
         kind, cid = area
-        if kind == "label":
+        if kind == "control":
             x, y, w, hh = controls[cid]["rect"]
             self.assertTrue(controls[cid]["visible"], area)
             spot = (x + w // 2, y + hh // 2)
@@ -306,8 +302,8 @@ class Skins(unittest.TestCase):
         window.click(h.APPLY)
         for temperature, fan1, fan2, left, right in INDICATOR_STEPS:
             with self.subTest(temperature=temperature):
-                sim.simctl("set", "card0.gpu_temp=%d" % temperature)
                 commanded = sim.mark()
+                sim.simctl("set", "card0.gpu_temp=%d" % temperature)
                 # A smart-fan tick at the new duties, then ticks that read them.
                 def read_back(c, fan1=fan1):
                     sent = next((i for i, x in enumerate(c) if fan1_commands([x]) == [("manual", fan1)]), None)
