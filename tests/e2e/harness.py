@@ -288,7 +288,9 @@ def picture_mismatches(seen, pic, skip=(), enough=None):
     """Pixels where the window image `seen` does not show picture `pic`, leaving out
     the client rectangles `skip` (controls that paint themselves); where the picture
     is pure red the window must be see-through (anything but that red). Counting
-    stops past `enough`."""
+    stops past `enough`. A window of another size matches nowhere."""
+    if (seen.width, seen.height) != (pic.width, pic.height):
+        return pic.width * pic.height
     count = 0
     for y in range(pic.height):
         cuts = sorted((x, x + w) for x, top, w, hh in skip if top <= y < top + hh)
