@@ -178,6 +178,19 @@ class Skins(unittest.TestCase):
     def tearDown(self):
         h.reg_delete_key(h.VANTREL_KEY)
 
+    def eventually(self, check, timeout=4.0):
+        """check() once it passes: the window repaints at least once a second, and a
+        loaded machine may take a moment to handle a click. Its last failure after
+        `timeout`."""
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                return check()
+            except AssertionError:
+                if time.monotonic() > deadline:
+                    raise
+                time.sleep(0.3)
+
     # ------------------------------------------------------------ the window
     def assert_picture(self, case, controls, seen, role):
         """The window shows the picture of `role` (0 neutral, 1 fan 1 highlighted, 2 fan
@@ -216,7 +229,7 @@ class Skins(unittest.TestCase):
             spot = ZONE_SPOTS[cid]
         self.assertNotEqual(h.skin_picture(case["pictures"][0]).at(*spot), h.TRANSPARENT, "a click beside the window")
         h.click(controls[0]["x"] + spot[0], controls[0]["y"] + spot[1])
-        time.sleep(0.3)
+        time.sleep(0.2)
 
     def run_clicks(self, case, sim, window):
         """Each click of the case; after it the fans' modes as the controls show them (a
@@ -228,13 +241,18 @@ class Skins(unittest.TestCase):
         for step, (area, fan1_auto, fan2_auto, role) in enumerate(case["clicks"]):
             with self.subTest(step=step, clicked=area):
                 self.click_area(case, controls, area)
-                controls, seen = h.look(window, "%s-click-%d" % (case["skin"], step))
                 switched = switched or modes != (fan1_auto, fan2_auto)
                 modes = (fan1_auto, fan2_auto)
-                self.assertEqual((not controls[h.EDIT_FAN1]["enabled"], not controls[h.EDIT_FAN2]["enabled"]), modes)
-                # Any switch of a mode enables APPLY, even one switched back since.
-                self.assertEqual(bool(controls[h.APPLY]["enabled"]), switched)
-                self.assert_picture(case, controls, seen, role)
+
+                def after_click(step=step, role=role):
+                    controls, seen = h.look(window, "%s-click-%d" % (case["skin"], step))
+                    self.assertEqual((not controls[h.EDIT_FAN1]["enabled"], not controls[h.EDIT_FAN2]["enabled"]),
+                                     modes)
+                    # Any switch of a mode enables APPLY, even one switched back since.
+                    self.assertEqual(bool(controls[h.APPLY]["enabled"]), switched)
+                    self.assert_picture(case, controls, seen, role)
+                    return controls
+                controls = self.eventually(after_click)
         # Clicks alone never reach the card.
         calls = sim.calls_since(before, lib)
         self.assertEqual(fan1_commands(calls), [])
@@ -280,16 +298,8 @@ class Skins(unittest.TestCase):
             out.append(colour)
         return out
 
-    def assert_indicators(self, case, window, name, expected, timeout=4.0):
-        """The indicators show `expected` (left, right); the window repaints once a
-        second, so it is given a few seconds to get there."""
-        deadline = time.monotonic() + timeout
-        while True:
-            seen = self.indicator_colours(case, window, name)
-            if seen == list(expected) or time.monotonic() > deadline:
-                break
-            time.sleep(0.5)
-        self.assertEqual(seen, list(expected), name)
+    def assert_indicators(self, case, window, name, expected):
+        self.eventually(lambda: self.assertEqual(self.indicator_colours(case, window, name), list(expected), name))
 
     def run_indicators(self, case, sim, window):
         card, lib = case["card"], case["card"]["library"]
