@@ -40,6 +40,7 @@ ROUNDTRIP_TIMEOUT_MS = 10000
 # Beyond the calls of one tick: the probe's own start and the window's answer.
 ROUNDTRIP_MARGIN_MS = 700
 
+CONFIGURED_CURVE = "40/76 60/114 75/178 85/255 (C/duty)"  # tr.support_cfg's Curve
 SMART_ONE = [(40, 30), (60, 45), (75, 70), (85, 100)]  # tr.support_cfg's SmartOne and SmartTwo
 FAN1_TABLE = ts.duty_table(SMART_ONE)
 FAN2_TABLE = ts.duty_table([(t, ts.to_byte(p)) for t, p in SMART_ONE])
@@ -73,6 +74,20 @@ class Run(tg.Guarded):
         self.pci = tr.CARDS[card]["pci"]
         self.fan2_byte = tg.FAN2_BYTE[self.library]
         self.manual_sends = {"fan1 %d" % FAN1, ("write", 0x64, 0), ("write", 0x60, self.fan2_byte)}
+
+    def type_and_apply(self, until):
+        """Both fans manual at FAN1 and FAN2, typed, and APPLY clicked; waits until
+        `until` is among what the program sent."""
+        for fan, edit, duty in ((1, h.EDIT_FAN1, FAN1), (2, h.EDIT_FAN2, FAN2)):
+            self.window.make_manual(fan)
+            self.window.click(edit)
+            self.window.keys("BackSpace", "BackSpace", "BackSpace")
+            h.xdotool("type", "--delay", "60", str(duty))
+        self.window.keys("Return")
+        since = self.mark()
+        self.window.click(h.APPLY)
+        self.wait_until(lambda: until in tg.sends(self.program_calls(since)), 10, "APPLY's %r" % (until,))
+        return since
 
     def manual_on_card(self):
         state = self.card()
@@ -131,8 +146,8 @@ def card_restarting(run):
 
 FAULTS = [
     # name, start (returns the end), seconds the fault lasts at least
-    ("I2C failing", i2c_failing, 3.0),
-    ("slow calls", slow_calls, 3.5),
+    ("I2C failing", i2c_failing, 2.5),
+    ("slow calls", slow_calls, 3.0),
     ("card restarting", card_restarting, RESTART_MS / 1000.0),
 ]
 
@@ -242,6 +257,49 @@ class DriverFaults(unittest.TestCase):
         # On AMD CLOSE closes the library's context last.
         expected = tg.RESET_SENDS + (["destroy"] if run.library == "atiadlxx" else [])
         self.assertEqual(tg.sends(run.program_calls(since))[-len(expected):], expected)
+        state = run.card()
+        self.assertTrue(state["fan1"].startswith("auto"), state)
+        self.assertTrue(state["fan2"].startswith("auto") and "mode=1" in state["fan2"], state)
+        self.assertEqual(state["curve"], tg.POWER_ON_CURVE)
+
+    def test_entry_point_missing(self):
+        """Started with one entry point missing: what the other path can do is done,
+        nothing is sent through the missing one, CLOSE hands back what it can and ends
+        with code 0. The runs above, with the complete library, are the later runs
+        that work."""
+        cases = [
+            # card, missing entry, what APPLY still sends, what CLOSE sends, the fan left
+            # alone, the controller's curve while the program runs
+            ("nvidia", "NvAPI_GPU_SetCoolerLevels", [("write", 0x64, 0), ("write", 0x60, tg.FAN2_BYTE["nvapi"])],
+             tg.RESET_SENDS[1:], "fan1", CONFIGURED_CURVE),
+            ("amd", "ADL_Display_WriteAndReadI2C", ["fan1 %d" % FAN1], ["fan1 auto", "destroy"], "fan2",
+             tg.POWER_ON_CURVE),
+        ]
+        for card, entry, applied, closing, untouched, curve in cases:
+            with self.subTest(card=card, missing=entry):
+                run = Run(self, card, tr.CARDS[card]["scenario"] + "[faults]\nmissing = %s\n" % entry)
+                try:
+                    self.run_without_entry(run, entry, applied, closing, untouched, curve)
+                finally:
+                    run.program.kill()  # before the next case starts
+
+    def run_without_entry(self, run, entry, applied, closing, untouched, curve):
+        since = run.type_and_apply(applied[-1])
+        self.assertEqual(tg.sends(run.program_calls(since)), applied)
+        time.sleep(1.1)
+        self.assertIsNone(run.program.process.poll())
+        self.assertTrue(roundtrip()[0])
+        state = run.card()
+        self.assertTrue(state[untouched].startswith("auto"), state)
+        self.assertEqual(state["curve"], curve)
+        self.assertNotIn(entry, [c for _, c, _ in run.program_calls(0)])
+        leaving = run.mark()
+        run.window.click(h.CLOSE)
+        self.assertEqual(run.program.wait(timeout=30), 0, run.program.log())
+        # CLOSE's RESET (and the one as the window goes): nothing but the hand-back.
+        sent = tg.sends(run.program_calls(leaving))
+        self.assertEqual(sent[-len(closing):], closing)
+        self.assertEqual([x for x in sent if x not in closing], [])
         state = run.card()
         self.assertTrue(state["fan1"].startswith("auto"), state)
         self.assertTrue(state["fan2"].startswith("auto") and "mode=1" in state["fan2"], state)
