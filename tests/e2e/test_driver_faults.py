@@ -305,6 +305,24 @@ class DriverFaults(unittest.TestCase):
         self.assertTrue(state["fan2"].startswith("auto") and "mode=1" in state["fan2"], state)
         self.assertEqual(state["curve"], tg.POWER_ON_CURVE)
 
+    def test_transfers_failing_at_start_up(self):
+        """The controller's curve could not be read at start-up: on the way out the card
+        gets a curve it can run (the configured one, which the program sets up itself),
+        never the zeros of the failed reads, which would stop fan 2 under automatic
+        control."""
+        run = Run(self, "nvidia", tr.CARDS["nvidia"]["scenario"] + "[faults]\ni2c_fail = 1\n")
+        run.sim.simctl("set", "faults.i2c_fail=0")
+        run.apply_manual(fan1=FAN1, fan2=FAN2)
+        leaving = run.mark()
+        run.window.click(h.CLOSE)
+        self.assertEqual(run.program.wait(timeout=30), 0, run.program.log())
+        configured = [("write", r, v) for r, v in zip(tr.CURVE_REGISTERS, tr.curve_bytes(tr.DEFAULT_CURVE))]
+        self.assertEqual(tg.sends(run.program_calls(leaving))[-len(configured) - 2:],
+                         ["fan1 auto"] + configured + [("write", 0x64, 1)])
+        state = run.card()
+        self.assertEqual(state["curve"], CONFIGURED_CURVE)
+        self.assertTrue(state["fan2"].startswith("auto") and "mode=1" in state["fan2"], state)
+
     def run_card(self, card):
         run = Run(self, card, self.scenario(card))
         run.apply_manual(fan1=FAN1, fan2=FAN2)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "gpu/GpuBackend.h"
 #include "gpu/fancontroller/DutyConversion.h"
 #include "gpu_fake_backend.h"
@@ -67,6 +69,47 @@ TEST_F(GpuBackendTest, CaptureWithoutAControllerStoresZeros)
     backend->CaptureControllerCurves(state, table);
     EXPECT_EQ(state.m_savedCurve[0].temperature, (std::array<int32_t, 4>{}));
     EXPECT_EQ(state.m_savedCurve[0].duty, (std::array<int32_t, 4>{}));
+}
+
+// Controller transfers failing at start-up must never become a curve of zeros that a
+// hand-back writes later: fan 2 would stop under automatic control. The slot keeps the
+// configured curve instead, the one the start-up programs and the card then runs.
+TEST_F(GpuBackendTest, ACaptureWhoseReadsFailedHandsBackTheConfiguredCurve)
+{
+    struct Case {
+        const wchar_t* vendor;
+        void (*transfersFail)(bool);
+        std::array<uint8_t, 256> (*registers)();  // the controller's registers afterwards
+    };
+    const Case cases[] = {
+        {L"AMD", [](bool fail) { adl().controllerPresent = !fail; }, [] { return adl().registers[0]; }},
+        {L"NVIDIA",
+         [](bool fail) {
+             if (fail) {
+                 nv().failing[kNvIdI2cRead] = kNvError;
+             } else {
+                 nv().failing.erase(kNvIdI2cRead);
+             }
+         },
+         [] { return nv().registers[FakeNvApi::Handle(0)]; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.vendor[0] == L'A' ? "AMD" : "NVIDIA"));
+        SetUp();
+        Configure(c.vendor, {1});
+        state.m_bHasDefaultCurve = 1;
+        state.m_defaultCurve[0].temperature = {35, 50, 65, 80};
+        state.m_defaultCurve[0].duty = {90, 130, 190, 255};
+        c.transfersFail(true);
+        backend->CaptureControllerCurves(state, table);
+        c.transfersFail(false);
+        backend->RestoreFanControl(state, table);
+        const std::array<uint8_t, 256> regs = c.registers();
+        EXPECT_EQ((std::array<int, 8>{regs[0x80], regs[0x81], regs[0x82], regs[0x83], regs[0x85], regs[0x86],
+                                      regs[0x87], regs[0x88]}),
+                  (std::array<int, 8>{35, 50, 65, 80, 90, 130, 190, 255}));
+        EXPECT_EQ(regs[0x64], 1);
+    }
 }
 
 TEST_F(GpuBackendTest, NvidiaCaptureSkipsUnsupportedSlotsAndSlotsWithoutAGpu)
