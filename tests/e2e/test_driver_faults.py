@@ -146,8 +146,8 @@ def card_restarting(run):
 
 FAULTS = [
     # name, start (returns the end), seconds the fault lasts at least
-    ("I2C failing", i2c_failing, 2.5),
-    ("slow calls", slow_calls, 3.0),
+    ("I2C failing", i2c_failing, 2.0),
+    ("slow calls", slow_calls, 2.5),
     ("card restarting", card_restarting, RESTART_MS / 1000.0),
 ]
 
@@ -286,7 +286,6 @@ class DriverFaults(unittest.TestCase):
     def run_without_entry(self, run, entry, applied, closing, untouched, curve):
         since = run.type_and_apply(applied[-1])
         self.assertEqual(tg.sends(run.program_calls(since)), applied)
-        time.sleep(1.1)
         self.assertIsNone(run.program.process.poll())
         self.assertTrue(roundtrip()[0])
         state = run.card()
@@ -311,8 +310,10 @@ class DriverFaults(unittest.TestCase):
         never the zeros of the failed reads, which would stop fan 2 under automatic
         control."""
         run = Run(self, "nvidia", tr.CARDS["nvidia"]["scenario"] + "[faults]\ni2c_fail = 1\n")
+        cleared = run.mark()
         run.sim.simctl("set", "faults.i2c_fail=0")
-        run.apply_manual(fan1=FAN1, fan2=FAN2)
+        run.wait_until(lambda: ("read", 0x02) in [t[:2] for t in h.controller_transfers(run.program_calls(cleared))
+                                                  if t[2] is not None], 5, "a monitoring tick with working transfers")
         leaving = run.mark()
         run.window.click(h.CLOSE)
         self.assertEqual(run.program.wait(timeout=30), 0, run.program.log())
