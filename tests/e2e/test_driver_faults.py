@@ -66,7 +66,7 @@ def fan1_command(library, call, f):
 
 
 class Run(tg.Guarded):
-    """One run of the program on a simulated card with both fans manual."""
+    """One run of the program on a simulated card, its fans set manual by the test."""
 
     def __init__(self, test, card, scenario):
         super().__init__(test, card, scenario=scenario)
@@ -201,7 +201,6 @@ class DriverFaults(unittest.TestCase):
         self.measured.append("%s, %s: %.1f s, %d faulted calls, slowest round trip %.0f ms (bound %d), "
                              "user's duties on the card %.1f s after the end" %
                              (run.library, name, ended - started, len(faulted), slowest, bound, back))
-        return since
 
     def smart_fan_through_restart(self, run):
         """The smart fan running while the card restarts for longer than its hand-back
