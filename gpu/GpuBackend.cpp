@@ -240,6 +240,13 @@ std::optional<ControllerCurve> GpuBackend::ReadCurve(const AdapterTable& table, 
     return curve;
 }
 
+bool GpuBackend::IsUnknownCurve(const ControllerCurve& curve)
+{
+    const auto zero = [](int32_t v) { return v == 0; };
+    return std::all_of(curve.temperature.begin(), curve.temperature.end(), zero) &&
+           std::all_of(curve.duty.begin(), curve.duty.end(), zero);
+}
+
 void GpuBackend::WriteCurve(const AdapterTable& table, const GpuTarget& target, const ControllerCurve& curve)
 {
     for (uint8_t i = 0; i < 4; ++i) {
@@ -327,7 +334,11 @@ void GpuBackend::RestoreFanControl(const ControllerState& state, const AdapterTa
         SetFan1Automatic(table, BackendTarget(table, k));
     }
     ForEachSupportedSlot(table, [&](size_t slot, int32_t k) {
-        WriteCurve(table, BackendTarget(table, k), state.m_savedCurve[slot]);
+        // An all-zero curve is one the start-up could not read and had nothing to
+        // stand in for; the card still runs the curve it had, and zeros would stop fan 2.
+        if (!IsUnknownCurve(state.m_savedCurve[slot])) {
+            WriteCurve(table, BackendTarget(table, k), state.m_savedCurve[slot]);
+        }
     });
     for (int32_t target = 0; target < state.m_nBackendAdapterCount; ++target) {
         WriteControllerByte(table, BackendTarget(table, target), kRegFan2Mode, kFan2ModeAutomatic);

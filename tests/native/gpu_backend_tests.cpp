@@ -74,15 +74,18 @@ TEST_F(GpuBackendTest, CaptureWithoutAControllerStoresZeros)
 // Controller transfers failing at start-up must never become a curve of zeros that a
 // hand-back writes later: fan 2 would stop under automatic control. The slot keeps the
 // configured curve instead, the one the start-up programs and the card then runs.
-TEST_F(GpuBackendTest, ACaptureWhoseReadsFailedHandsBackTheConfiguredCurve)
+TEST_F(GpuBackendTest, ACaptureWhoseReadsFailedNeverHandsBackZeros)
 {
-    struct Case {
-        const wchar_t* vendor;
+    // With a configured curve the start-up programs it, so that is what goes back;
+    // without one the card still runs the curve it was found with, which stays.
+    struct Vendor {
+        const wchar_t* name;
         void (*transfersFail)(bool);
-        std::array<uint8_t, 256> (*registers)();  // the controller's registers afterwards
+        std::array<uint8_t, 256>& (*registers)();
     };
-    const Case cases[] = {
-        {L"AMD", [](bool fail) { adl().controllerPresent = !fail; }, [] { return adl().registers[0]; }},
+    const Vendor vendors[] = {
+        {L"AMD", [](bool fail) { adl().controllerPresent = !fail; },
+         []() -> std::array<uint8_t, 256>& { return adl().registers[0]; }},
         {L"NVIDIA",
          [](bool fail) {
              if (fail) {
@@ -91,24 +94,38 @@ TEST_F(GpuBackendTest, ACaptureWhoseReadsFailedHandsBackTheConfiguredCurve)
                  nv().failing.erase(kNvIdI2cRead);
              }
          },
-         [] { return nv().registers[FakeNvApi::Handle(0)]; }},
+         []() -> std::array<uint8_t, 256>& { return nv().registers[FakeNvApi::Handle(0)]; }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.vendor[0] == L'A' ? "AMD" : "NVIDIA"));
-        SetUp();
-        Configure(c.vendor, {1});
-        state.m_bHasDefaultCurve = 1;
-        state.m_defaultCurve[0].temperature = {35, 50, 65, 80};
-        state.m_defaultCurve[0].duty = {90, 130, 190, 255};
-        c.transfersFail(true);
-        backend->CaptureControllerCurves(state, table);
-        c.transfersFail(false);
-        backend->RestoreFanControl(state, table);
-        const std::array<uint8_t, 256> regs = c.registers();
-        EXPECT_EQ((std::array<int, 8>{regs[0x80], regs[0x81], regs[0x82], regs[0x83], regs[0x85], regs[0x86],
-                                      regs[0x87], regs[0x88]}),
-                  (std::array<int, 8>{35, 50, 65, 80, 90, 130, 190, 255}));
-        EXPECT_EQ(regs[0x64], 1);
+    const std::array<int, 8> found = {40, 55, 70, 85, 77, 115, 178, 255};
+    const std::array<int, 8> configured = {35, 50, 65, 80, 90, 130, 190, 255};
+    for (const Vendor& v : vendors) {
+        for (const bool hasConfiguredCurve : {true, false}) {
+            SCOPED_TRACE(testing::Message() << (v.name[0] == L'A' ? "AMD" : "NVIDIA")
+                                            << (hasConfiguredCurve ? ", configured curve" : ", no configured curve"));
+            SetUp();
+            Configure(v.name, {1});
+            std::array<uint8_t, 256>& regs = v.registers();
+            const uint8_t curveRegisters[8] = {0x80, 0x81, 0x82, 0x83, 0x85, 0x86, 0x87, 0x88};
+            for (size_t i = 0; i < 8; ++i) {
+                regs[curveRegisters[i]] = static_cast<uint8_t>(found[i]);
+            }
+            state.m_bHasDefaultCurve = hasConfiguredCurve ? 1 : 0;
+            state.m_defaultCurve[0].temperature = {35, 50, 65, 80};
+            state.m_defaultCurve[0].duty = {90, 130, 190, 255};
+            v.transfersFail(true);
+            backend->CaptureControllerCurves(state, table);
+            v.transfersFail(false);
+            if (hasConfiguredCurve) {
+                backend->ApplyDefaultFanSettings(state, table, nullptr);
+            }
+            backend->RestoreFanControl(state, table);
+            std::array<int, 8> now{};
+            for (size_t i = 0; i < 8; ++i) {
+                now[i] = regs[curveRegisters[i]];
+            }
+            EXPECT_EQ(now, hasConfiguredCurve ? configured : found);
+            EXPECT_EQ(regs[0x64], 1);
+        }
     }
 }
 
