@@ -331,8 +331,10 @@ class DriverFaults(unittest.TestCase):
                 self.assertEqual(run.program.wait(timeout=30), 0, run.program.log())
                 sent = [s for s in tg.sends(run.program_calls(leaving)) if s != "destroy"]
                 self.assertEqual(sent[-len(hand_back):], hand_back)
-                self.assertFalse(any(isinstance(s, tuple) and s[1] in tr.CURVE_REGISTERS for s in sent[:-len(hand_back)]),
-                                 sent)
+                # CLOSE and the window's end each hand back: every curve write is the hand-back's.
+                self.assertEqual([s for s in sent if isinstance(s, tuple) and s[1] in tr.CURVE_REGISTERS],
+                                 [s for s in hand_back if isinstance(s, tuple) and s[1] in tr.CURVE_REGISTERS]
+                                 * sent.count("fan1 auto"), sent)
                 state = run.card()
                 self.assertEqual(state["curve"], curve_after)
                 self.assertTrue(state["fan2"].startswith("auto") and "mode=1" in state["fan2"], state)
