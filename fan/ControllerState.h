@@ -50,6 +50,11 @@ struct ControllerState {
     int32_t m_nBackendAdapterCount = 0;
     int32_t m_nSelectedAdapter = 0;
 
+    // Per slot: 1 when the start-up could not read the controller's curve; the
+    // bytes read are kept in m_savedCurve (0 for a failed read), but the hand-back
+    // writes the configured curve instead, or leaves the card's own (HandBackCurve).
+    std::array<int32_t, kMaxAdapterSlots> m_bSavedCurveUnread{};
+
     // Per slot: smart-fan ticks in a row whose GPU temperature could not be read
     // (fan/SmartFan.h); 0 while the smart fan is stopped.
     std::array<int32_t, kMaxAdapterSlots> m_nSmartFanReadFailures{};

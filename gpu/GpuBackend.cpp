@@ -219,14 +219,18 @@ int32_t GpuBackend::WriteFan2Duty(const AdapterTable& table, const GpuTarget& ta
     return WriteControllerByte(table, target, kRegFan2Duty, ClampControllerByte(duty));
 }
 
-std::optional<ControllerCurve> GpuBackend::ReadCurve(const AdapterTable& table, const GpuTarget& target)
+bool GpuBackend::ReadCurve(const AdapterTable& table, const GpuTarget& target, ControllerCurve& curve)
 {
-    ControllerCurve curve;
     bool complete = true;
     const auto read = [&](uint8_t reg) {
-        const std::optional<uint8_t> value = TryReadControllerByte(table, target, reg);
-        complete = complete && value.has_value();
-        return value.value_or(0);
+        // A transfer lost on a busy bus is tried again before the curve counts as unread.
+        for (int attempt = 0; attempt < kCurveReadAttempts; ++attempt) {
+            if (const std::optional<uint8_t> value = TryReadControllerByte(table, target, reg)) {
+                return static_cast<int32_t>(*value);
+            }
+        }
+        complete = false;
+        return 0;
     };
     for (uint8_t i = 0; i < 4; ++i) {
         curve.temperature[i] = read(static_cast<uint8_t>(kRegCurveTemperature0 + i));
@@ -234,17 +238,24 @@ std::optional<ControllerCurve> GpuBackend::ReadCurve(const AdapterTable& table, 
     for (uint8_t i = 0; i < 4; ++i) {
         curve.duty[i] = read(static_cast<uint8_t>(kRegCurveDuty0 + i));
     }
-    if (!complete) {
-        return std::nullopt;
-    }
-    return curve;
+    return complete;
 }
 
-bool GpuBackend::IsUnknownCurve(const ControllerCurve& curve)
+std::optional<ControllerCurve> GpuBackend::HandBackCurve(const ControllerState& state, size_t slot)
 {
-    const auto zero = [](int32_t v) { return v == 0; };
-    return std::all_of(curve.temperature.begin(), curve.temperature.end(), zero) &&
-           std::all_of(curve.duty.begin(), curve.duty.end(), zero);
+    if (state.m_bSavedCurveUnread[slot] == 0) {
+        return state.m_savedCurve[slot];
+    }
+    if (state.m_bHasDefaultCurve != 0) {
+        // What the start-up programmed, as the chip holds it.
+        ControllerCurve curve;
+        for (size_t i = 0; i < 4; ++i) {
+            curve.temperature[i] = ClampControllerByte(state.m_defaultCurve[slot].temperature[i]);
+            curve.duty[i] = ClampControllerByte(state.m_defaultCurve[slot].duty[i]);
+        }
+        return curve;
+    }
+    return std::nullopt;
 }
 
 void GpuBackend::WriteCurve(const AdapterTable& table, const GpuTarget& target, const ControllerCurve& curve)
@@ -269,14 +280,10 @@ void GpuBackend::CaptureControllerCurves(ControllerState& state, const AdapterTa
     // card behind it reads zeros without a transfer.
     ForEachSupportedSlot(table, [&](size_t slot, int32_t k) {
         const GpuTarget target = BackendTarget(table, k);
-        const std::optional<ControllerCurve> found = ReadCurve(table, target);
-        if (found) {
-            state.m_savedCurve[slot] = *found;
-        } else if (target.valid && state.m_bHasDefaultCurve) {
-            state.m_savedCurve[slot] = state.m_defaultCurve[slot];
-        } else {
-            state.m_savedCurve[slot] = ControllerCurve{};
-        }
+        ControllerCurve curve;
+        const bool read = !target.valid || ReadCurve(table, target, curve);
+        state.m_savedCurve[slot] = curve;
+        state.m_bSavedCurveUnread[slot] = read ? 0 : 1;
     });
 }
 
@@ -334,10 +341,8 @@ void GpuBackend::RestoreFanControl(const ControllerState& state, const AdapterTa
         SetFan1Automatic(table, BackendTarget(table, k));
     }
     ForEachSupportedSlot(table, [&](size_t slot, int32_t k) {
-        // An all-zero curve is one the start-up could not read and had nothing to
-        // stand in for; the card still runs the curve it had, and zeros would stop fan 2.
-        if (!IsUnknownCurve(state.m_savedCurve[slot])) {
-            WriteCurve(table, BackendTarget(table, k), state.m_savedCurve[slot]);
+        if (const std::optional<ControllerCurve> curve = HandBackCurve(state, slot)) {
+            WriteCurve(table, BackendTarget(table, k), *curve);
         }
     });
     for (int32_t target = 0; target < state.m_nBackendAdapterCount; ++target) {

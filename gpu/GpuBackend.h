@@ -71,10 +71,8 @@ public:
     // Fan 2's duty register, with `duty` held within 0..255 (never cut to its low byte).
     int32_t WriteFan2Duty(const AdapterTable& table, const GpuTarget& target, int32_t duty);
 
-    // Reads every supported slot's controller curve into state.m_savedCurve. A slot
-    // whose card did not answer every read keeps the configured curve (when there is
-    // one) instead: that is what the start-up then programs and the card runs. Without
-    // one it is left all zeros, which the hand-back never writes (fan 2 would stop).
+    // Reads every supported slot's controller curve into state.m_savedCurve, and marks
+    // in state.m_bSavedCurveUnread a slot whose card did not answer every read.
     void CaptureControllerCurves(ControllerState& state, const AdapterTable& table);
     // Start-up: fan 1 to automatic on every target, stops the smart-fan timer (through
     // the callback) when smart curves exist, then programs each supported slot's
@@ -95,9 +93,14 @@ public:
     // Fan 2 of every target to the fixed duty `duty`, held within 0..255.
     void SetFan2ManualOnTargets(const ControllerState& state, const AdapterTable& table, int32_t duty);
     // Hands the fans back as found: fan 1 of every target to the driver, each supported
-    // slot's m_savedCurve into its target's controller (unless the capture could not
-    // read it: all zeros), then fan 2 of every target to its curve.
+    // slot's HandBackCurve into its target's controller, then fan 2 of every target to
+    // its curve.
     void RestoreFanControl(const ControllerState& state, const AdapterTable& table);
+    // The curve a hand-back writes into `slot`'s controller: the one found at start-up;
+    // when it could not be read, the configured curve the start-up programmed (held
+    // within a byte); without one, nothing, and the card keeps the curve it runs. The
+    // zeros of failed reads are never written: fan 2 would stop.
+    static std::optional<ControllerCurve> HandBackCurve(const ControllerState& state, size_t slot);
 
     AmdBackend& Amd() { return amd_; }
     NvidiaBackend& Nvidia() { return nvidia_; }
@@ -106,12 +109,13 @@ private:
     static bool IsAmd(const AdapterTable& table) { return table.vendorName == L"AMD"; }
     static bool IsNvidia(const AdapterTable& table) { return table.vendorName == L"NVIDIA"; }
 
-    // The curve, or nothing when a read failed.
-    std::optional<ControllerCurve> ReadCurve(const AdapterTable& table, const GpuTarget& target);
+    // Reads the curve into `curve` (0 for a byte that could not be read); false when a
+    // read failed every attempt.
+    bool ReadCurve(const AdapterTable& table, const GpuTarget& target, ControllerCurve& curve);
+    static constexpr int kCurveReadAttempts = 3;
     std::optional<uint8_t> TryReadControllerByte(const AdapterTable& table, const GpuTarget& target,
                                                  uint8_t reg);
     void WriteCurve(const AdapterTable& table, const GpuTarget& target, const ControllerCurve& curve);
-    static bool IsUnknownCurve(const ControllerCurve& curve);
 
     std::unique_ptr<DriverLibraryLoader> loader_;
     AmdBackend amd_;

@@ -34,7 +34,10 @@ bool RestoreAfterAbnormalEnd(GpuBackend& gpu, const GuardianHandOver& handOver, 
     state.m_bSupported = 1;
     state.m_bDriverReady = 1;
     state.m_nBackendAdapterCount = handOver.backendTargetCount;
+    // The hand-over holds the curves to write back, already chosen by the program.
     state.m_savedCurve = handOver.savedCurve;
+    state.m_bSavedCurveUnread = handOver.leaveCurve;
+    state.m_bHasDefaultCurve = 0;
 
     const uint32_t start = seams.nowMs();
     bool restored = false;

@@ -1,9 +1,11 @@
 #include "guardian/HandOver.h"
 
+#include "gpu/GpuBackend.h"
+
 namespace {
 
 constexpr uint32_t kMagic = 0x44524756;  // "VGRD"
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;
 constexpr int32_t kVendorAmd = 1;
 constexpr int32_t kVendorNvidia = 2;
 constexpr size_t kDeviceIdChars = 8;
@@ -59,6 +61,9 @@ bool IsValid(const GuardianHandOver& h)
         }
         // A slot beyond the adapters is never served.
         if (h.supported[slot] != 0 && static_cast<int32_t>(slot) >= h.adapterCount) {
+            return false;
+        }
+        if (!IsFlag(h.leaveCurve[slot])) {
             return false;
         }
         const ControllerCurve& curve = h.savedCurve[slot];
@@ -130,7 +135,8 @@ bool GuardianHandOver::operator==(const GuardianHandOver& o) const
         return true;
     };
     return vendorName == o.vendorName && adapterCount == o.adapterCount && supported == o.supported &&
-           backendTargetCount == o.backendTargetCount && sameCurves() && deviceId == o.deviceId &&
+           backendTargetCount == o.backendTargetCount && sameCurves() && leaveCurve == o.leaveCurve &&
+           deviceId == o.deviceId &&
            ulpsOriginallyEnabled == o.ulpsOriginallyEnabled && ulpsPendingDisable == o.ulpsPendingDisable;
 }
 
@@ -164,6 +170,9 @@ std::optional<std::vector<uint8_t>> EncodeHandOver(const GuardianHandOver& h)
             w.Int(d);
         }
     }
+    for (const int32_t leave : h.leaveCurve) {
+        w.Int(leave);
+    }
     for (size_t i = 0; i < kDeviceIdChars; ++i) {
         w.Char(i < h.deviceId.size() ? h.deviceId[i] : L'\0');
     }
@@ -178,7 +187,11 @@ GuardianHandOver MakeHandOver(const ControllerState& state, const AdapterTable& 
     h.adapterCount = table.adapterCount;
     h.supported = table.supported;
     h.backendTargetCount = state.m_nBackendAdapterCount;
-    h.savedCurve = state.m_savedCurve;
+    for (size_t slot = 0; slot < kMaxAdapterSlots; ++slot) {
+        const std::optional<ControllerCurve> curve = GpuBackend::HandBackCurve(state, slot);
+        h.savedCurve[slot] = curve.value_or(state.m_savedCurve[slot]);
+        h.leaveCurve[slot] = curve ? 0 : 1;
+    }
     if (state.m_nSelectedAdapter >= 0 && state.m_nSelectedAdapter < kMaxAdapterSlots) {
         const std::wstring& id = state.m_strDeviceId[static_cast<size_t>(state.m_nSelectedAdapter)];
         if (id.size() == 4 && IsDeviceId(id)) {
@@ -220,6 +233,9 @@ std::optional<GuardianHandOver> DecodeHandOver(const uint8_t* bytes, size_t size
         for (int32_t& d : curve.duty) {
             d = r.Int();
         }
+    }
+    for (int32_t& leave : h.leaveCurve) {
+        leave = r.Int();
     }
     // The id ends at its first zero; anything after it must be zeros too.
     bool ended = false;

@@ -26,7 +26,10 @@ struct GuardianHandOver {
     int32_t adapterCount = 0;                        // 1..4 slots
     std::array<int32_t, kMaxAdapterSlots> supported{};  // 0 or 1 per slot
     int32_t backendTargetCount = 0;                  // the back-end targets RESET serves, 0..4
-    std::array<ControllerCurve, kMaxAdapterSlots> savedCurve{};  // as captured at start-up, 0..255 each
+    std::array<ControllerCurve, kMaxAdapterSlots> savedCurve{};  // what RESET writes back, 0..255 each
+    // 1: write no curve into that slot's controller (its curve could not be read at
+    // start-up and none was configured, so the card keeps the one it runs); 0 or 1.
+    std::array<int32_t, kMaxAdapterSlots> leaveCurve{};
     std::wstring deviceId;  // the selected adapter's PCI device id (4 hex digits), or empty
     int32_t ulpsOriginallyEnabled = 0;  // 0 or 1
     int32_t ulpsPendingDisable = 0;     // 0 or 1
@@ -35,12 +38,12 @@ struct GuardianHandOver {
 };
 
 // Size of the block in bytes.
-constexpr size_t kHandOverSize = 4 * (3 + 2 + kMaxAdapterSlots + 1 + kMaxAdapterSlots * 8) + 2 * 8 + 4;
+constexpr size_t kHandOverSize = 4 * (3 + 2 + kMaxAdapterSlots + 1 + kMaxAdapterSlots * 8 + kMaxAdapterSlots) + 2 * 8 + 4;
 // Byte offset of the low-power-state word (4-byte aligned).
 constexpr size_t kHandOverUlpsOffset = kHandOverSize - 4;
 
 // What RESET needs of the running program: the vendor, the configured slots, the
-// back-end target count, each slot's captured curve, the selected adapter's device id
+// back-end target count, each slot's hand-back curve, the selected adapter's device id
 // (left empty when it is not four hex digits) and the low-power-state flags.
 GuardianHandOver MakeHandOver(const ControllerState& state, const AdapterTable& table);
 

@@ -68,8 +68,8 @@ def fan1_command(library, call, f):
 class Run(tg.Guarded):
     """One run of the program on a simulated card, its fans set manual by the test."""
 
-    def __init__(self, test, card, scenario):
-        super().__init__(test, card, scenario=scenario)
+    def __init__(self, test, card, scenario, support_cfg=tr.support_cfg):
+        super().__init__(test, card, scenario=scenario, support_cfg=support_cfg)
         self.test = test
         self.pci = tr.CARDS[card]["pci"]
         self.fan2_byte = tg.FAN2_BYTE[self.library]
@@ -304,24 +304,40 @@ class DriverFaults(unittest.TestCase):
         self.assertEqual(state["curve"], tg.POWER_ON_CURVE)
 
     def test_transfers_failing_at_start_up(self):
-        """The controller's curve could not be read at start-up: on the way out the card
-        gets a curve it can run (the configured one, which the program sets up itself),
-        never the zeros of the failed reads, which would stop fan 2 under automatic
-        control."""
-        run = Run(self, "nvidia", tr.CARDS["nvidia"]["scenario"] + "[faults]\ni2c_fail = 1\n")
-        cleared = run.mark()
-        run.sim.simctl("set", "faults.i2c_fail=0")
-        run.wait_until(lambda: ("read", 0x02) in [t[:2] for t in h.controller_transfers(run.program_calls(cleared))
-                                                  if t[2] is not None], 5, "a monitoring tick with working transfers")
-        leaving = run.mark()
-        run.window.click(h.CLOSE)
-        self.assertEqual(run.program.wait(timeout=30), 0, run.program.log())
+        """No controller transfer works while the program starts: it cannot read the
+        card's curve, nor program the configured one, so the card runs its own curve.
+        On the way out the card gets a curve it can run, never the zeros of the failed
+        reads, which would stop fan 2 under automatic control: the configured curve,
+        which the program meant the card to run, or, with none configured, no curve
+        write at all, so the card keeps its own."""
+        without_curve = lambda key: "".join(line + "\r\n" for line in tr.support_cfg(key).split("\r\n")
+                                            if line and not line.startswith("Curve="))
         configured = [("write", r, v) for r, v in zip(tr.CURVE_REGISTERS, tr.curve_bytes(tr.DEFAULT_CURVE))]
-        self.assertEqual(tg.sends(run.program_calls(leaving))[-len(configured) - 2:],
-                         ["fan1 auto"] + configured + [("write", 0x64, 1)])
-        state = run.card()
-        self.assertEqual(state["curve"], CONFIGURED_CURVE)
-        self.assertTrue(state["fan2"].startswith("auto") and "mode=1" in state["fan2"], state)
+        cases = [
+            # card, Support.cfg, what the hand-back sends, the card's curve afterwards
+            ("nvidia", tr.support_cfg, ["fan1 auto"] + configured + [("write", 0x64, 1)], CONFIGURED_CURVE),
+            ("amd", without_curve, ["fan1 auto", ("write", 0x64, 1)], tg.POWER_ON_CURVE),
+        ]
+        for card, support, hand_back, curve_after in cases:
+            with self.subTest(card=card, curve="configured" if support is tr.support_cfg else "none"):
+                run = Run(self, card, tr.CARDS[card]["scenario"] + "[faults]\ni2c_fail = 1\n", support_cfg=support)
+                cleared = run.mark()
+                run.sim.simctl("set", "faults.i2c_fail=0")
+                run.wait_until(lambda: ("read", 0x02) in [t[:2] for t in h.controller_transfers(run.program_calls(cleared))
+                                                          if t[2] is not None], 5, "a monitoring tick with working transfers")
+                self.assertEqual(run.card()["curve"], tg.POWER_ON_CURVE, "the start-up's curve writes reached the card")
+                leaving = run.mark()
+                run.window.click(h.CLOSE)
+                self.assertEqual(run.program.wait(timeout=30), 0, run.program.log())
+                sent = [s for s in tg.sends(run.program_calls(leaving)) if s != "destroy"]
+                self.assertEqual(sent[-len(hand_back):], hand_back)
+                # CLOSE and the window's end each hand back: every curve write is the hand-back's.
+                self.assertEqual([s for s in sent if isinstance(s, tuple) and s[1] in tr.CURVE_REGISTERS],
+                                 [s for s in hand_back if isinstance(s, tuple) and s[1] in tr.CURVE_REGISTERS]
+                                 * sent.count("fan1 auto"), sent)
+                state = run.card()
+                self.assertEqual(state["curve"], curve_after)
+                self.assertTrue(state["fan2"].startswith("auto") and "mode=1" in state["fan2"], state)
 
     def run_card(self, card):
         run = Run(self, card, self.scenario(card))

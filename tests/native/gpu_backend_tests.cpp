@@ -72,61 +72,81 @@ TEST_F(GpuBackendTest, CaptureWithoutAControllerStoresZeros)
 }
 
 // Controller transfers failing at start-up must never become a curve of zeros that a
-// hand-back writes later: fan 2 would stop under automatic control. The slot keeps the
-// configured curve instead, the one the start-up programs and the card then runs.
-TEST_F(GpuBackendTest, ACaptureWhoseReadsFailedNeverHandsBackZeros)
+// hand-back writes later: fan 2 would stop under automatic control.
+TEST_F(GpuBackendTest, ACurveTheStartUpCouldNotReadIsNeverHandedBackAsZeros)
 {
-    // With a configured curve the start-up programs it, so that is what goes back;
-    // without one the card still runs the curve it was found with, which stays.
     struct Vendor {
         const wchar_t* name;
-        void (*transfersFail)(bool);
+        void (*failTransfers)(int32_t);
         std::array<uint8_t, 256>& (*registers)();
     };
     const Vendor vendors[] = {
-        {L"AMD", [](bool fail) { adl().controllerPresent = !fail; },
+        {L"AMD", [](int32_t n) { adl().transfersToFail = n; },
          []() -> std::array<uint8_t, 256>& { return adl().registers[0]; }},
-        {L"NVIDIA",
-         [](bool fail) {
-             if (fail) {
-                 nv().failing[kNvIdI2cRead] = kNvError;
-             } else {
-                 nv().failing.erase(kNvIdI2cRead);
-             }
-         },
+        {L"NVIDIA", [](int32_t n) { nv().transfersToFail = n; },
          []() -> std::array<uint8_t, 256>& { return nv().registers[FakeNvApi::Handle(0)]; }},
     };
-    const std::array<int, 8> found = {40, 55, 70, 85, 77, 115, 178, 255};
-    const std::array<int, 8> configured = {35, 50, 65, 80, 90, 130, 190, 255};
+    using Curve = std::array<int, 8>;
+    const Curve found = {40, 55, 70, 85, 77, 115, 178, 255};
+    const Curve configured = {35, 50, 65, 80, 90, 130, 190, 255};
+    const struct Case {
+        const char* what;
+        int32_t failedTransfers;  // before the capture's first read
+        bool configuredCurve;
+        bool unread;
+        Curve handedBack;  // the card's curve after start-up programming and a hand-back
+    } cases[] = {
+        {"two lost transfers are read again", 2, true, false, found},
+        {"unreadable, a configured curve", 1000, true, true, configured},
+        {"unreadable, no configured curve", 1000, false, true, found},
+        {"read, no configured curve", 0, false, false, found},
+    };
+    const uint8_t curveRegisters[8] = {0x80, 0x81, 0x82, 0x83, 0x85, 0x86, 0x87, 0x88};
     for (const Vendor& v : vendors) {
-        for (const bool hasConfiguredCurve : {true, false}) {
-            SCOPED_TRACE(testing::Message() << (v.name[0] == L'A' ? "AMD" : "NVIDIA")
-                                            << (hasConfiguredCurve ? ", configured curve" : ", no configured curve"));
-            SetUp();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << (v.name[0] == L'A' ? "AMD: " : "NVIDIA: ") << c.what);
+            SetUp();  // fresh fake drivers and back-end for each case
+            state = ControllerState{};
             Configure(v.name, {1});
             std::array<uint8_t, 256>& regs = v.registers();
-            const uint8_t curveRegisters[8] = {0x80, 0x81, 0x82, 0x83, 0x85, 0x86, 0x87, 0x88};
             for (size_t i = 0; i < 8; ++i) {
                 regs[curveRegisters[i]] = static_cast<uint8_t>(found[i]);
             }
-            state.m_bHasDefaultCurve = hasConfiguredCurve ? 1 : 0;
-            state.m_defaultCurve[0].temperature = {35, 50, 65, 80};
-            state.m_defaultCurve[0].duty = {90, 130, 190, 255};
-            v.transfersFail(true);
+            state.m_bHasDefaultCurve = c.configuredCurve ? 1 : 0;
+            state.m_defaultCurve[0] = {{35, 50, 65, 80}, {90, 130, 190, 255}};
+            v.failTransfers(c.failedTransfers);
             backend->CaptureControllerCurves(state, table);
-            v.transfersFail(false);
-            if (hasConfiguredCurve) {
+            v.failTransfers(0);
+            EXPECT_EQ(state.m_bSavedCurveUnread[0], c.unread ? 1 : 0);
+            if (c.configuredCurve) {
                 backend->ApplyDefaultFanSettings(state, table, nullptr);
             }
+            regs[0x64] = 0;
             backend->RestoreFanControl(state, table);
-            std::array<int, 8> now{};
+            Curve now{};
             for (size_t i = 0; i < 8; ++i) {
                 now[i] = regs[curveRegisters[i]];
             }
-            EXPECT_EQ(now, hasConfiguredCurve ? configured : found);
+            EXPECT_EQ(now, c.handedBack);
             EXPECT_EQ(regs[0x64], 1);
         }
     }
+}
+
+TEST_F(GpuBackendTest, HandBackCurveOfAnUnreadSlotIsTheConfiguredCurveAsTheChipHoldsIt)
+{
+    state.m_bSavedCurveUnread[2] = 1;
+    state.m_savedCurve[2] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
+    state.m_bHasDefaultCurve = 1;
+    state.m_defaultCurve[2] = {{40, 60, 300, -5}, {30, 120, 306, 100}};
+    const std::optional<ControllerCurve> curve = GpuBackend::HandBackCurve(state, 2);
+    ASSERT_TRUE(curve.has_value());
+    EXPECT_EQ(curve->temperature, (std::array<int32_t, 4>{40, 60, 255, 0}));
+    EXPECT_EQ(curve->duty, (std::array<int32_t, 4>{30, 120, 255, 100}));
+    state.m_bHasDefaultCurve = 0;
+    EXPECT_FALSE(GpuBackend::HandBackCurve(state, 2).has_value());
+    state.m_bSavedCurveUnread[2] = 0;  // a curve really read is handed back as read, zeros too
+    EXPECT_EQ(GpuBackend::HandBackCurve(state, 2)->duty, (std::array<int32_t, 4>{}));
 }
 
 TEST_F(GpuBackendTest, NvidiaCaptureSkipsUnsupportedSlotsAndSlotsWithoutAGpu)

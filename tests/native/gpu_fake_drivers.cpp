@@ -226,6 +226,10 @@ int32_t VANTREL_ADL_CALL AdlI2c(int32_t index, AdlI2cRecord* transfer)
     if (!Adl().controllerPresent || AdlAdapter(index) == nullptr) {
         return kAdlError;
     }
+    if (Adl().transfersToFail > 0) {
+        --Adl().transfersToFail;
+        return kAdlError;
+    }
     auto& registers = Adl().registers[index];
     if (read) {
         *transfer->pcData = registers[static_cast<size_t>(transfer->iOffset)];
@@ -439,6 +443,10 @@ int32_t NvI2c(bool read, NvPhysicalGpuHandle gpu, NvI2cRecord* transfer, uint32_
         return status;
     }
     if (Nv().GpuNumber(gpu) < 0) {
+        return kNvError;
+    }
+    if (Nv().transfersToFail > 0) {
+        --Nv().transfersToFail;
         return kNvError;
     }
     auto& registers = Nv().registers[gpu];

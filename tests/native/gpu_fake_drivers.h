@@ -65,6 +65,7 @@ struct FakeAdl {
     bool fanSpeedUntouched = false;
     int32_t fanSpeed = 40;
     bool controllerPresent = true;
+    int32_t transfersToFail = 0;  // the next this many controller transfers fail
     std::map<int32_t, std::array<uint8_t, 256>> registers;  // by adapter index
     AdlFanSpeedValueRecord lastSpeedSet{};
     Journal calls;
@@ -79,6 +80,7 @@ struct FakeNvApi {
     std::vector<NvPhysicalGpuHandle> gpus;
     std::set<uint32_t> missing;                 // identifiers the library does not provide
     std::map<uint32_t, int32_t> failing;        // identifier -> status it returns
+    int32_t transfersToFail = 0;                // the next this many controller transfers fail
     uint32_t vbiosRevision = 0x70;
     uint32_t vbiosOemRevision = 0x4;
     std::map<NvPhysicalGpuHandle, int32_t> temperature;

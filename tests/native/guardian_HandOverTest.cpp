@@ -20,6 +20,7 @@ GuardianHandOver TwoCardHandOver()
     h.backendTargetCount = 2;
     h.savedCurve[0] = {{40, 55, 70, 85}, {77, 115, 178, 255}};
     h.savedCurve[2] = {{0, 1, 254, 255}, {255, 0, 128, 7}};
+    h.leaveCurve = {0, 1, 0, 0};
     h.deviceId = L"67DF";
     h.ulpsOriginallyEnabled = 1;
     h.ulpsPendingDisable = 0;
@@ -39,7 +40,8 @@ constexpr size_t kAdapterCountOffset = 16;
 constexpr size_t kSupportedOffset = 20;
 constexpr size_t kTargetCountOffset = 36;
 constexpr size_t kCurveOffset = 40;
-constexpr size_t kDeviceIdOffset = 168;
+constexpr size_t kLeaveCurveOffset = 168;
+constexpr size_t kDeviceIdOffset = 184;
 
 TEST(GuardianHandOverTest, RoundTripsWhatTheProgramKnows)
 {
@@ -67,6 +69,32 @@ TEST(GuardianHandOverTest, RoundTripsWhatTheProgramKnows)
         const auto back = DecodeHandOver(bytes->data(), bytes->size());
         ASSERT_TRUE(back.has_value());
         EXPECT_TRUE(*back == h);
+    }
+}
+
+// A curve the start-up could not read is handed over as RESET would write it: the
+// configured curve held within a byte (306 would make the block invalid and leave the
+// program without a guardian), or no curve at all.
+TEST(GuardianHandOverTest, UnreadCurvesAreHandedOverAsTheHandBackWritesThem)
+{
+    ControllerState state;
+    AdapterTable table;
+    table.vendorName = L"AMD";
+    table.adapterCount = 2;
+    table.supported = {1, 1, 0, 0};
+    state.m_nBackendAdapterCount = 2;
+    state.m_savedCurve[0] = {{40, 55, 70, 85}, {77, 115, 178, 255}};
+    state.m_bSavedCurveUnread[1] = 1;
+    state.m_defaultCurve[1] = {{30, 50, 70, 90}, {102, 153, 255, 306}};  // a 120 % point
+    for (const bool configured : {true, false}) {
+        SCOPED_TRACE(configured ? "configured curve" : "no configured curve");
+        state.m_bHasDefaultCurve = configured ? 1 : 0;
+        const GuardianHandOver h = MakeHandOver(state, table);
+        EXPECT_EQ(h.leaveCurve, (std::array<int32_t, 4>{0, configured ? 0 : 1, 0, 0}));
+        EXPECT_EQ(h.savedCurve[0].duty, (std::array<int32_t, 4>{77, 115, 178, 255}));
+        EXPECT_EQ(h.savedCurve[1].duty,
+                  configured ? (std::array<int32_t, 4>{102, 153, 255, 255}) : (std::array<int32_t, 4>{}));
+        EXPECT_TRUE(EncodeHandOver(h).has_value());
     }
 }
 
@@ -111,7 +139,8 @@ TEST(GuardianHandOverTest, MalformedBlocksAreRefused)
         uint32_t value;
     } cases[] = {
         {"another kind of block", 0, 0x44524757},
-        {"another version", 4, 2},
+        {"the version before the leave-curve flags", 4, 1},
+        {"a later version", 4, 3},
         {"another size", 8, 4096},
         {"unknown vendor", kVendorOffset, 3},
         {"no adapter", kAdapterCountOffset, 0},
@@ -124,6 +153,7 @@ TEST(GuardianHandOverTest, MalformedBlocksAreRefused)
         {"curve temperature 256", kCurveOffset, 256},
         {"negative curve duty", kCurveOffset + 4 * 7, 0xFFFFFFFF},
         {"last slot's curve out of range", kCurveOffset + 4 * 31, 300},
+        {"leave-curve flag 2", kLeaveCurveOffset + 4 * 3, 2},
         {"device id with a non-hex character", kDeviceIdOffset, 'G'},
         {"device id of five characters", kDeviceIdOffset + 8, 'A'},
         {"text after the device id's end", kDeviceIdOffset + 12, 'A'},
@@ -154,6 +184,7 @@ TEST(GuardianHandOverTest, OnlyHandOversTheGuardianWouldAcceptAreWritten)
         {"vendor in lower case", [](GuardianHandOver& h) { h.vendorName = L"amd"; }},
         {"no adapters", [](GuardianHandOver& h) { h.adapterCount = 0; }},
         {"curve value above a byte", [](GuardianHandOver& h) { h.savedCurve[1].temperature[0] = 256; }},
+        {"leave-curve flag 2", [](GuardianHandOver& h) { h.leaveCurve[0] = 2; }},
         {"device id too long", [](GuardianHandOver& h) { h.deviceId = L"67DF0"; }},
         {"flag 2", [](GuardianHandOver& h) { h.ulpsPendingDisable = 2; }},
     };

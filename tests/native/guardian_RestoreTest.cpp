@@ -112,6 +112,33 @@ TEST_F(GuardianRestoreTest, EachNvidiaSlotsCurveGoesBackToItsOwnTarget)
     EXPECT_TRUE(adl().calls.empty());
 }
 
+TEST_F(GuardianRestoreTest, ASlotWhoseCurveIsLeftGetsOnlyItsFansBack)
+{
+    nv().gpus = {FakeNvApi::Handle(0), FakeNvApi::Handle(1)};
+    GuardianHandOver h;
+    h.vendorName = L"NVIDIA";
+    h.adapterCount = 2;
+    h.supported = {1, 1, 0, 0};
+    h.backendTargetCount = 2;
+    h.savedCurve[0] = {{31, 32, 33, 34}, {35, 36, 37, 38}};
+    h.leaveCurve[1] = 1;  // unreadable at start-up, none configured: zeros in savedCurve
+    EXPECT_TRUE(RestoreAfterAbnormalEnd(*backend, h, Seams()));
+
+    Journal sent;
+    for (const std::string& line : FromFirstFanCommand(nv().calls)) {
+        if (line.rfind("I2C read", 0) != 0) {
+            sent.push_back(line);
+        }
+    }
+    const Journal expected = {
+        "SetCoolerLevels gpu0 0 0x20", "SetCoolerLevels gpu1 0 0x20",
+        "I2C write gpu0 0x80 31", "I2C write gpu0 0x81 32", "I2C write gpu0 0x82 33", "I2C write gpu0 0x83 34",
+        "I2C write gpu0 0x85 35", "I2C write gpu0 0x86 36", "I2C write gpu0 0x87 37", "I2C write gpu0 0x88 38",
+        "I2C write gpu0 0x64 1", "I2C write gpu1 0x64 1",
+    };
+    EXPECT_EQ(sent, expected);
+}
+
 TEST_F(GuardianRestoreTest, CardThatAnswersLateIsRestoredOnceItDoes)
 {
     // The program died during a device restart: the fan controller answers nothing
