@@ -182,16 +182,22 @@ int32_t GpuBackend::SetFan1Automatic(const AdapterTable& table, const GpuTarget&
 
 uint8_t GpuBackend::ReadControllerByte(const AdapterTable& table, const GpuTarget& target, uint8_t reg)
 {
+    return TryReadControllerByte(table, target, reg).value_or(0);
+}
+
+std::optional<uint8_t> GpuBackend::TryReadControllerByte(const AdapterTable& table, const GpuTarget& target,
+                                                         uint8_t reg)
+{
     if (!target.valid) {
-        return 0;
+        return std::nullopt;
     }
     if (IsAmd(table)) {
-        return amd_.ReadControllerByte(target.adlAdapterIndex, reg);
+        return amd_.TryReadControllerByte(target.adlAdapterIndex, reg);
     }
     if (IsNvidia(table)) {
-        return nvidia_.ReadControllerByte(target.nvGpu, reg);
+        return nvidia_.TryReadControllerByte(target.nvGpu, reg);
     }
-    return 0;
+    return std::nullopt;
 }
 
 int32_t GpuBackend::WriteControllerByte(const AdapterTable& table, const GpuTarget& target, uint8_t reg,
@@ -213,16 +219,32 @@ int32_t GpuBackend::WriteFan2Duty(const AdapterTable& table, const GpuTarget& ta
     return WriteControllerByte(table, target, kRegFan2Duty, ClampControllerByte(duty));
 }
 
-ControllerCurve GpuBackend::ReadCurve(const AdapterTable& table, const GpuTarget& target)
+std::optional<ControllerCurve> GpuBackend::ReadCurve(const AdapterTable& table, const GpuTarget& target)
 {
     ControllerCurve curve;
+    bool complete = true;
+    const auto read = [&](uint8_t reg) {
+        const std::optional<uint8_t> value = TryReadControllerByte(table, target, reg);
+        complete = complete && value.has_value();
+        return value.value_or(0);
+    };
     for (uint8_t i = 0; i < 4; ++i) {
-        curve.temperature[i] = ReadControllerByte(table, target, static_cast<uint8_t>(kRegCurveTemperature0 + i));
+        curve.temperature[i] = read(static_cast<uint8_t>(kRegCurveTemperature0 + i));
     }
     for (uint8_t i = 0; i < 4; ++i) {
-        curve.duty[i] = ReadControllerByte(table, target, static_cast<uint8_t>(kRegCurveDuty0 + i));
+        curve.duty[i] = read(static_cast<uint8_t>(kRegCurveDuty0 + i));
+    }
+    if (!complete) {
+        return std::nullopt;
     }
     return curve;
+}
+
+bool GpuBackend::IsUnknownCurve(const ControllerCurve& curve)
+{
+    const auto zero = [](int32_t v) { return v == 0; };
+    return std::all_of(curve.temperature.begin(), curve.temperature.end(), zero) &&
+           std::all_of(curve.duty.begin(), curve.duty.end(), zero);
 }
 
 void GpuBackend::WriteCurve(const AdapterTable& table, const GpuTarget& target, const ControllerCurve& curve)
@@ -246,7 +268,15 @@ void GpuBackend::CaptureControllerCurves(ControllerState& state, const AdapterTa
     // start-up programming) later write its saved curve back to; a slot without a
     // card behind it reads zeros without a transfer.
     ForEachSupportedSlot(table, [&](size_t slot, int32_t k) {
-        state.m_savedCurve[slot] = ReadCurve(table, BackendTarget(table, k));
+        const GpuTarget target = BackendTarget(table, k);
+        const std::optional<ControllerCurve> found = ReadCurve(table, target);
+        if (found) {
+            state.m_savedCurve[slot] = *found;
+        } else if (target.valid && state.m_bHasDefaultCurve) {
+            state.m_savedCurve[slot] = state.m_defaultCurve[slot];
+        } else {
+            state.m_savedCurve[slot] = ControllerCurve{};
+        }
     });
 }
 
@@ -304,7 +334,11 @@ void GpuBackend::RestoreFanControl(const ControllerState& state, const AdapterTa
         SetFan1Automatic(table, BackendTarget(table, k));
     }
     ForEachSupportedSlot(table, [&](size_t slot, int32_t k) {
-        WriteCurve(table, BackendTarget(table, k), state.m_savedCurve[slot]);
+        // An all-zero curve is one the start-up could not read and had nothing to
+        // stand in for; the card still runs the curve it had, and zeros would stop fan 2.
+        if (!IsUnknownCurve(state.m_savedCurve[slot])) {
+            WriteCurve(table, BackendTarget(table, k), state.m_savedCurve[slot]);
+        }
     });
     for (int32_t target = 0; target < state.m_nBackendAdapterCount; ++target) {
         WriteControllerByte(table, BackendTarget(table, target), kRegFan2Mode, kFan2ModeAutomatic);

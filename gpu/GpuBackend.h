@@ -71,7 +71,10 @@ public:
     // Fan 2's duty register, with `duty` held within 0..255 (never cut to its low byte).
     int32_t WriteFan2Duty(const AdapterTable& table, const GpuTarget& target, int32_t duty);
 
-    // Reads every supported slot's controller curve into state.m_savedCurve.
+    // Reads every supported slot's controller curve into state.m_savedCurve. A slot
+    // whose card did not answer every read keeps the configured curve (when there is
+    // one) instead: that is what the start-up then programs and the card runs. Without
+    // one it is left all zeros, which the hand-back never writes (fan 2 would stop).
     void CaptureControllerCurves(ControllerState& state, const AdapterTable& table);
     // Start-up: fan 1 to automatic on every target, stops the smart-fan timer (through
     // the callback) when smart curves exist, then programs each supported slot's
@@ -92,8 +95,8 @@ public:
     // Fan 2 of every target to the fixed duty `duty`, held within 0..255.
     void SetFan2ManualOnTargets(const ControllerState& state, const AdapterTable& table, int32_t duty);
     // Hands the fans back as found: fan 1 of every target to the driver, each supported
-    // slot's m_savedCurve into its target's controller, then fan 2 of every target to
-    // its curve.
+    // slot's m_savedCurve into its target's controller (unless the capture could not
+    // read it: all zeros), then fan 2 of every target to its curve.
     void RestoreFanControl(const ControllerState& state, const AdapterTable& table);
 
     AmdBackend& Amd() { return amd_; }
@@ -103,8 +106,12 @@ private:
     static bool IsAmd(const AdapterTable& table) { return table.vendorName == L"AMD"; }
     static bool IsNvidia(const AdapterTable& table) { return table.vendorName == L"NVIDIA"; }
 
-    ControllerCurve ReadCurve(const AdapterTable& table, const GpuTarget& target);
+    // The curve, or nothing when a read failed.
+    std::optional<ControllerCurve> ReadCurve(const AdapterTable& table, const GpuTarget& target);
+    std::optional<uint8_t> TryReadControllerByte(const AdapterTable& table, const GpuTarget& target,
+                                                 uint8_t reg);
     void WriteCurve(const AdapterTable& table, const GpuTarget& target, const ControllerCurve& curve);
+    static bool IsUnknownCurve(const ControllerCurve& curve);
 
     std::unique_ptr<DriverLibraryLoader> loader_;
     AmdBackend amd_;

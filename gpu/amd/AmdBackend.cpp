@@ -255,14 +255,19 @@ void AmdBackend::SetFan1Automatic(int32_t adapterIndex)
 
 uint8_t AmdBackend::ReadControllerByte(int32_t adapterIndex, uint8_t reg)
 {
+    return TryReadControllerByte(adapterIndex, reg).value_or(0);
+}
+
+std::optional<uint8_t> AmdBackend::TryReadControllerByte(int32_t adapterIndex, uint8_t reg)
+{
     auto transferFn = Resolve<AdlDisplayWriteAndReadI2cFn>(kAdlDisplayWriteAndReadI2c);
     if (!transferFn) {
-        return 0;
+        return std::nullopt;
     }
     uint8_t data = 0;
     AdlI2cRecord transfer = MakeI2cRecord(reg, kAdlI2cActionRead, &data);
     if (transferFn(adapterIndex, &transfer) != kAdlOk) {
-        return 0;
+        return std::nullopt;
     }
     return data;
 }

@@ -52,6 +52,8 @@ public:
     void SetFan1Duty(int32_t adapterIndex, int32_t percent);
     void SetFan1Automatic(int32_t adapterIndex);
     uint8_t ReadControllerByte(int32_t adapterIndex, uint8_t reg);
+    // The register's byte, or nothing when the transfer failed.
+    std::optional<uint8_t> TryReadControllerByte(int32_t adapterIndex, uint8_t reg);
     void WriteControllerByte(int32_t adapterIndex, uint8_t reg, uint8_t value);
     void ShutdownAmdBackend();
 

@@ -143,12 +143,20 @@ int32_t NvidiaBackend::SetFan1Automatic(NvPhysicalGpuHandle gpu)
 
 uint8_t NvidiaBackend::ReadControllerByte(NvPhysicalGpuHandle gpu, uint8_t reg)
 {
+    return TryReadControllerByte(gpu, reg).value_or(0);
+}
+
+std::optional<uint8_t> NvidiaBackend::TryReadControllerByte(NvPhysicalGpuHandle gpu, uint8_t reg)
+{
     uint8_t regByte = reg;
     uint8_t data = 0;
     NvI2cRecord transfer = MakeI2cRecord(&regByte, &data);
     uint32_t one = 1;
     state_.lastNvStatus = api_.Call<NvI2cReadFn>(kNvIdI2cRead, gpu, &transfer, &one);
-    return state_.lastNvStatus == kNvOk ? data : 0;
+    if (state_.lastNvStatus != kNvOk) {
+        return std::nullopt;
+    }
+    return data;
 }
 
 int32_t NvidiaBackend::WriteControllerByte(NvPhysicalGpuHandle gpu, uint8_t reg, uint8_t value)

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "adapters/AdapterTable.h"
@@ -49,6 +50,8 @@ public:
     int32_t SetFan1Duty(NvPhysicalGpuHandle gpu, int32_t percent);
     int32_t SetFan1Automatic(NvPhysicalGpuHandle gpu);
     uint8_t ReadControllerByte(NvPhysicalGpuHandle gpu, uint8_t reg);
+    // The register's byte, or nothing when the transfer failed.
+    std::optional<uint8_t> TryReadControllerByte(NvPhysicalGpuHandle gpu, uint8_t reg);
     // A read of the same register first, then the write; returns the write's status.
     int32_t WriteControllerByte(NvPhysicalGpuHandle gpu, uint8_t reg, uint8_t value);
 

@@ -6,6 +6,9 @@
 //                                          and range (trackbar queries)
 //   dialog-probe send <title> <msg> <wParam> <lParam>   SendMessage, prints the result
 //   dialog-probe post <title> <msg> <wParam> <lParam>   PostMessage
+//   dialog-probe roundtrip <title> <timeout ms>         WM_NULL sent with a time-out:
+//                                          "answered <ms>" or "timed-out <ms>", the
+//                                          time the window's thread took to answer
 //   dialog-probe disclaimer-value                       the value name under which the
 //                                          start-up disclaimer's "Don't show again"
 //                                          answer is stored
@@ -118,6 +121,19 @@ int wmain(int argc, wchar_t** argv)
     if (command == L"controls" && argc == 3) {
         PrintWindow(window, 0, FocusOf(window));
         ::EnumChildWindows(window, PrintChild, reinterpret_cast<LPARAM>(window));
+        return 0;
+    }
+    if (command == L"roundtrip" && argc == 4) {
+        LARGE_INTEGER frequency{}, start{}, end{};
+        ::QueryPerformanceFrequency(&frequency);
+        ::QueryPerformanceCounter(&start);
+        DWORD_PTR result = 0;
+        const LRESULT answered = ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL,
+                                                       static_cast<UINT>(Number(argv[3])), &result);
+        ::QueryPerformanceCounter(&end);
+        const double ms = static_cast<double>(end.QuadPart - start.QuadPart) * 1000.0 /
+                          static_cast<double>(frequency.QuadPart);
+        std::printf("%s %.0f\n", answered != 0 ? "answered" : "timed-out", ms);
         return 0;
     }
     if ((command == L"send" || command == L"post") && argc == 6) {

@@ -251,6 +251,83 @@ def pixel(path, x, y):
     return out.strip()
 
 
+class Image:
+    """Raw 8-bit RGB pixels of a picture file, or of a rectangle (x, y, w, h) of one."""
+
+    def __init__(self, path, rect=None):
+        args = ["convert", path]
+        if rect:
+            args += ["-crop", "%dx%d+%d+%d" % (rect[2], rect[3], rect[0], rect[1]), "+repage"]
+        ppm = subprocess.run(args + ["-depth", "8", "ppm:-"], stdout=subprocess.PIPE, check=True).stdout
+        # The header ends with exactly one blank; the pixels may start with any byte.
+        header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
+        self.width, self.height = int(header.group(1)), int(header.group(2))
+        self.data = ppm[header.end():]
+        if len(self.data) != 3 * self.width * self.height:
+            raise RuntimeError("short image read from %s" % path)
+
+    def at(self, x, y):
+        i = 3 * (y * self.width + x)
+        return tuple(self.data[i:i + 3])
+
+
+_skin_pictures = {}
+
+
+def skin_picture(name):
+    """A skin bitmap as built ("skin180.bmp"), read once."""
+    if name not in _skin_pictures:
+        _skin_pictures[name] = Image(os.path.join(os.environ["VANTREL_ART_DIR"], name))
+    return _skin_pictures[name]
+
+
+TRANSPARENT = (255, 0, 0)
+
+
+def picture_mismatches(seen, pic, skip=(), enough=None):
+    """Pixels where the window image `seen` does not show picture `pic`, leaving out
+    the client rectangles `skip` (controls that paint themselves); where the picture
+    is pure red the window must be see-through (anything but that red). Counting
+    stops past `enough`. A window of another size matches nowhere."""
+    if (seen.width, seen.height) != (pic.width, pic.height):
+        return pic.width * pic.height
+    count = 0
+    for y in range(pic.height):
+        cuts = sorted((x, x + w) for x, top, w, hh in skip if top <= y < top + hh)
+        start = 0
+        for a, b in cuts + [(pic.width, pic.width)]:
+            if a > start:
+                lo, hi = 3 * (y * pic.width + start), 3 * (y * pic.width + a)
+                if seen.data[lo:hi] != pic.data[lo:hi]:
+                    for x in range(start, a):
+                        want, got = pic.at(x, y), seen.at(x, y)
+                        if (got == TRANSPARENT) if want == TRANSPARENT else (got != want):
+                            count += 1
+            start = max(start, b)
+        if enough is not None and count > enough:
+            break
+    return count
+
+
+def look(window, name):
+    """The main window at one moment: its controls by id, each with its client
+    rectangle as "rect", and an Image of the window (the screenshot is kept as
+    `name`)."""
+    controls = window.controls()
+    ox, oy = controls[0]["x"], controls[0]["y"]
+    for c in controls.values():
+        c["rect"] = (c["x"] - ox, c["y"] - oy, c["w"], c["h"])
+    shot = window.screenshot(name)
+    return controls, Image(shot, (ox, oy, controls[0]["w"], controls[0]["h"]))
+
+
+def painted_rects(controls):
+    """Client rectangles of the visible controls that paint over the background (the
+    click zones are see-through)."""
+    return [c["rect"] for cid, c in controls.items()
+            if cid and c["visible"] and cid not in (ZONE_LEFT, ZONE_RIGHT, ZONE_CENTRE)]
+
+
 # ---------------------------------------------------------------- the program
 
 class Program:

@@ -85,6 +85,11 @@ class ManualControl(unittest.TestCase):
         window.keys("Return")
         return typed
 
+    def assert_shows(self, window, picture):
+        """The window is the skin picture wherever no control paints over it."""
+        controls, seen = h.look(window, "manual-" + picture[:-4])
+        self.assertEqual(h.picture_mismatches(seen, h.skin_picture(picture), h.painted_rects(controls)), 0, picture)
+
     def assert_handed_back(self, sim, card, since):
         """RESET's commands since `since`, and the card as found at start-up."""
         calls = sim.wait_for_calls(since, lambda c: ("write", 0x64, 1) in h.controller_transfers(c),
@@ -177,7 +182,11 @@ class ManualControl(unittest.TestCase):
         if window.control(h.EDIT_FAN1)["enabled"]:
             window.click(h.AUTO1)  # fan 1 stays with the driver
         self.assertFalse(window.control(h.EDIT_FAN1)["enabled"])
+        # Yallow on an NVIDIA card has pictures of its own (fan 1's scale starts at
+        # 26 %): the neutral one, and fan 2's highlighted once fan 2 is manual.
+        self.assert_shows(window, "skin135.bmp")
         window.make_manual(2)
+        self.assert_shows(window, "skin136.bmp")
         self.assertEqual(self.type_and_enter(window, h.EDIT_FAN2, "40"), "40")
         self.assertEqual(window.text(h.EDIT_FAN2), "40")
         self.assert_idle_ticks(sim, NVIDIA, idle_from, "NVIDIA, NvTransDuty 0")

@@ -2,6 +2,7 @@
 messages and captions, ending cleanly after OK, and a second copy giving way."""
 
 import os
+import re
 import shutil
 import time
 import unittest
@@ -91,18 +92,48 @@ class StartupOutcomes(unittest.TestCase):
         self.assertEqual(self.run_to_single_message(), (APP_CAPTION, MSG_DATA_LOST))
 
 
+def own_message_box(program):
+    """The message box of this run of the program (several copies may show one)."""
+    ids = h.xdotool("search", "--onlyvisible", "--pid", str(program.process.pid), check=False)
+    boxes = [w for w in ids if h.is_dialog_box(w)]
+    if len(boxes) != 1:
+        raise AssertionError("expected one message box of process %d, found %r" % (program.process.pid, boxes))
+    return boxes[0]
+
+
 class SecondCopy(unittest.TestCase):
-    """A copy that starts while another runs. The Windows version decides: 6.1-6.3 end
-    the starting copy at once with code 0; 5.1 has "taskkill" end the second copy in
-    the process list; 6.0 lets both run."""
+    """A copy that starts while another runs, on each Windows version the program tells
+    apart, as Wine reports it per application. 6.1-6.3 end the starting copy at once
+    with code 0; 5.1 has "taskkill" end the second copy in the process list; 6.0 and
+    every other version let both run.
+
+    The program's manifest names no supported Windows versions, so, as on Windows, a
+    version above 6.2 is reported to it as 6.2: "win81" and "win10" take the 6.2 road.
+    Wine's version trace shows that each name was taken (an unknown name falls back to
+    the prefix's default version, which would pass for "win7")."""
 
     APP_DEFAULTS = r"HKCU\Software\Wine\AppDefaults\VantrelZEVOvuZizorev.exe"
+    ENDS = "the starting copy ends with code 0"
+    BOTH_RUN = "both copies run"
+    TASKKILL = "taskkill is started hidden"
+    CASES = [
+        # Wine's version name, the version Wine sets up for the process, what happens
+        ("win7", "6.1", ENDS),
+        ("win8", "6.2", ENDS),
+        ("win81", "6.3", ENDS),
+        ("win10", "10.0", ENDS),
+        ("vista", "6.0", BOTH_RUN),
+        ("win2k", "5.0", BOTH_RUN),
+        ("win2003", "5.2", BOTH_RUN),
+        ("winxp", "5.1", TASKKILL),  # last: the request may end the copy already running
+    ]
 
     def setUp(self):
         work = h.work_area("second-copy")
         h.set_work_dir(work)  # no Support.cfg: each copy waits in its message box
         h.set_reported_adapter(*NVIDIA)
         self.programs = []
+        self.first = None
 
     def tearDown(self):
         for program in self.programs:
@@ -114,39 +145,49 @@ class SecondCopy(unittest.TestCase):
         self.programs.append(program)
         return program
 
-    def pretend_windows(self, version):
-        h.reg_set(self.APP_DEFAULTS, "Version", "REG_SZ", version)
+    def running_first_copy(self):
+        """The copy already running, in its message box; started afresh (under the
+        prefix's own version) when there is none."""
+        h.reg_delete_key(self.APP_DEFAULTS)
+        if self.first is None or self.first.process.poll() is not None:
+            self.first = self.start()
+            self.first_box, text = self.first.wait_for_message(timeout=40)
+            self.assertEqual(text, MSG_DATA_LOST)
+        return self.first
 
-    def test_on_windows_7_the_starting_copy_ends_itself(self):
-        self.pretend_windows("win7")
-        first = self.start()
-        wid, text = first.wait_for_message(timeout=40)
-        self.assertEqual(text, MSG_DATA_LOST)
-        second = self.start()
-        self.assertEqual(second.wait(timeout=30), 0)
-        self.assertEqual(second.message_texts(), [])
-        self.assertIsNone(first.process.poll())
-        h.press_keys(wid, "Return")
-        self.assertEqual(first.wait(timeout=30), 0)
+    def close_first_copy(self):
+        """OK in the running copy's message box: it ends with code 0."""
+        h.press_keys(self.first_box, "Return")
+        self.assertEqual(self.first.wait(timeout=30), 0)
+        self.first = None
 
-    def test_on_windows_vista_both_copies_run(self):
-        self.pretend_windows("vista")
-        first = self.start()
-        first.wait_for_message(timeout=40)
-        second = self.start()
-        second.wait_for_message(timeout=40)
-        self.assertIsNone(first.process.poll())
-        self.assertIsNone(second.process.poll())
-
-    def test_on_windows_xp_taskkill_is_started_hidden_and_start_up_goes_on(self):
-        self.pretend_windows("winxp")
-        first = self.start()
-        first.wait_for_message(timeout=40)
-        second = self.start(trace=("exec",))
-        second.wait_for_message(timeout=40)
-        self.assertRegex(second.log(), r'SHELL_execute .*verb=L"open" file=L"taskkill" '
-                                        r'parm=L"/pid \d+" dir=\(null\) show=0x00000000')
-        self.assertIsNone(first.process.poll())
+    def test_second_copy_on_each_windows_version(self):
+        for name, version, outcome in self.CASES:
+            with self.subTest(windows=name):
+                if outcome == self.TASKKILL and self.first is not None:
+                    # The request may end either copy: the one that ran all along
+                    # is checked first.
+                    self.close_first_copy()
+                first = self.running_first_copy()
+                h.reg_set(self.APP_DEFAULTS, "Version", "REG_SZ", name)
+                second = self.start(trace=("ver", "exec"))
+                if outcome == self.ENDS:
+                    self.assertEqual(second.wait(timeout=30), 0)
+                    self.assertEqual(second.message_texts(), [])
+                else:
+                    self.assertEqual(second.wait_for_message(timeout=40)[1], MSG_DATA_LOST)
+                log = second.log()
+                self.assertIn('got win version L"%s"' % name, log)
+                self.assertRegex(log, r"version_init got %s platform" % re.escape(version))
+                launched = re.findall(r'SHELL_execute .*verb=L"open" file=L"taskkill" '
+                                      r'parm=L"/pid \d+" dir=\(null\) show=0x00000000', log)
+                self.assertEqual(len(launched), 1 if outcome == self.TASKKILL else 0, launched)
+                self.assertIsNone(first.process.poll(), "the copy already running goes on")
+                if outcome == self.BOTH_RUN:
+                    # OK in the second copy's own box ends it cleanly.
+                    self.assertIsNone(second.process.poll())
+                    h.press_keys(own_message_box(second), "Return")
+                    self.assertEqual(second.wait(timeout=30), 0)
 
 
 if __name__ == "__main__":

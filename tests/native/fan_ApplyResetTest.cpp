@@ -185,6 +185,7 @@ TEST_F(ApplyResetTest, ResetGivesEachCardItsOwnCurveBackThenItsControllerTheCurv
 TEST_F(ApplyResetTest, ResetOfAutomaticFansStillHandsEverythingBackAndStopsTheSmartFan)
 {
     Configure(L"NVIDIA", {1});
+    state.m_savedCurve[0] = ControllerCurve{{40, 55, 70, 85}, {77, 115, 178, 255}};
     state.m_bFan1Auto = 1;
     state.m_bFan2Auto = 1;
     // The box was unchecked after the smart fan started: it runs until something

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "gpu/GpuBackend.h"
 #include "gpu/fancontroller/DutyConversion.h"
 #include "gpu_fake_backend.h"
@@ -67,6 +69,64 @@ TEST_F(GpuBackendTest, CaptureWithoutAControllerStoresZeros)
     backend->CaptureControllerCurves(state, table);
     EXPECT_EQ(state.m_savedCurve[0].temperature, (std::array<int32_t, 4>{}));
     EXPECT_EQ(state.m_savedCurve[0].duty, (std::array<int32_t, 4>{}));
+}
+
+// Controller transfers failing at start-up must never become a curve of zeros that a
+// hand-back writes later: fan 2 would stop under automatic control. The slot keeps the
+// configured curve instead, the one the start-up programs and the card then runs.
+TEST_F(GpuBackendTest, ACaptureWhoseReadsFailedNeverHandsBackZeros)
+{
+    // With a configured curve the start-up programs it, so that is what goes back;
+    // without one the card still runs the curve it was found with, which stays.
+    struct Vendor {
+        const wchar_t* name;
+        void (*transfersFail)(bool);
+        std::array<uint8_t, 256>& (*registers)();
+    };
+    const Vendor vendors[] = {
+        {L"AMD", [](bool fail) { adl().controllerPresent = !fail; },
+         []() -> std::array<uint8_t, 256>& { return adl().registers[0]; }},
+        {L"NVIDIA",
+         [](bool fail) {
+             if (fail) {
+                 nv().failing[kNvIdI2cRead] = kNvError;
+             } else {
+                 nv().failing.erase(kNvIdI2cRead);
+             }
+         },
+         []() -> std::array<uint8_t, 256>& { return nv().registers[FakeNvApi::Handle(0)]; }},
+    };
+    const std::array<int, 8> found = {40, 55, 70, 85, 77, 115, 178, 255};
+    const std::array<int, 8> configured = {35, 50, 65, 80, 90, 130, 190, 255};
+    for (const Vendor& v : vendors) {
+        for (const bool hasConfiguredCurve : {true, false}) {
+            SCOPED_TRACE(testing::Message() << (v.name[0] == L'A' ? "AMD" : "NVIDIA")
+                                            << (hasConfiguredCurve ? ", configured curve" : ", no configured curve"));
+            SetUp();
+            Configure(v.name, {1});
+            std::array<uint8_t, 256>& regs = v.registers();
+            const uint8_t curveRegisters[8] = {0x80, 0x81, 0x82, 0x83, 0x85, 0x86, 0x87, 0x88};
+            for (size_t i = 0; i < 8; ++i) {
+                regs[curveRegisters[i]] = static_cast<uint8_t>(found[i]);
+            }
+            state.m_bHasDefaultCurve = hasConfiguredCurve ? 1 : 0;
+            state.m_defaultCurve[0].temperature = {35, 50, 65, 80};
+            state.m_defaultCurve[0].duty = {90, 130, 190, 255};
+            v.transfersFail(true);
+            backend->CaptureControllerCurves(state, table);
+            v.transfersFail(false);
+            if (hasConfiguredCurve) {
+                backend->ApplyDefaultFanSettings(state, table, nullptr);
+            }
+            backend->RestoreFanControl(state, table);
+            std::array<int, 8> now{};
+            for (size_t i = 0; i < 8; ++i) {
+                now[i] = regs[curveRegisters[i]];
+            }
+            EXPECT_EQ(now, hasConfiguredCurve ? configured : found);
+            EXPECT_EQ(regs[0x64], 1);
+        }
+    }
 }
 
 TEST_F(GpuBackendTest, NvidiaCaptureSkipsUnsupportedSlotsAndSlotsWithoutAGpu)
