@@ -23,6 +23,9 @@ function(vantrel_add_gtest name)
     set_target_properties(${name} PROPERTIES WIN32_EXECUTABLE OFF)
   endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  if(WIN32)
+    vantrel_wine_lane(${name})
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
@@ -30,4 +33,36 @@ function(vantrel_add_gtest name)
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   endif()
+endfunction()
+
+# Windows tests run in Wine lanes (scripts/wine-lane.sh): each takes the one slot of a
+# lane for its whole run. A test whose command is not a Windows program (a script that
+# starts Wine programs itself) runs through ${VANTREL_LANE_RUN}, which enters the lane;
+# the emulator enters it for the rest. vantrel_check_wine_lanes() refuses a Windows
+# test registered without a lane.
+function(vantrel_wine_lane)
+  set_tests_properties(${ARGN} PROPERTIES RESOURCE_GROUPS "wine:1")
+  set_property(GLOBAL APPEND PROPERTY VANTREL_LANED_TESTS ${ARGN})
+endfunction()
+
+function(vantrel_check_wine_lanes dir)
+  get_property(laned GLOBAL PROPERTY VANTREL_LANED_TESTS)
+  get_property(tests DIRECTORY ${dir} PROPERTY TESTS)
+  foreach(test ${tests})
+    if(NOT test IN_LIST laned)
+      message(FATAL_ERROR "Windows test ${test} has no Wine lane: register it with "
+                          "vantrel_add_gtest or call vantrel_wine_lane(${test})")
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    vantrel_check_wine_lanes(${sub})
+  endforeach()
+endfunction()
+
+# Without a window manager Wine waits 2 s for every managed window it hides; the
+# emulator makes this test program's windows unmanaged in the lane's prefix before it
+# runs. Real clicks and pointer moves reach unmanaged windows the same way.
+function(vantrel_unmanaged_windows test)
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "VANTREL_UNMANAGED_WINDOWS=1")
 endfunction()

@@ -7,8 +7,18 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="${VANTREL_BUILD_DIR:-$root/build}"
 cd "$root"
 
+# Where the time goes, printed with the summary.
+phases=()
+phase_start=$SECONDS
+phase_done() {
+  phases+=("$1 $((SECONDS - phase_start)) s")
+  phase_start=$SECONDS
+}
+
 bash scripts/setup.sh || exit 1
+phase_done setup
 . scripts/build.sh || exit 1
+phase_done builds
 
 failed=0
 summary=()
@@ -22,24 +32,73 @@ run_ctest() {  # name, dir, extra args...
 }
 
 run_ctest native "$build/native" -j"$(nproc)"
+phase_done "native tests"
 
-bash scripts/wine-prefix.sh "$build/win32/wineprefix" || exit 1
-bash scripts/driver-libraries.sh install "$build/win32/wineprefix" "$build/win32/standins" || exit 1
+# The Windows tests run in lanes, side by side: each lane is its own Wine prefix with
+# its own wineserver, Xvfb display and end-to-end work folder (scripts/wine-lane.sh).
+# CTest hands each test one lane for its whole run (resource type "wine").
+lanes=${VANTREL_TEST_LANES:-2}
+lanes_dir="$build/win32/lanes"
+lane_prefix() {  # lane number: lane 0 is the build tree's usual prefix
+  if [ "$1" -eq 0 ]; then echo "$build/win32/wineprefix"; else echo "$lanes_dir/lane$1/wineprefix"; fi
+}
+lane_work() {
+  if [ "$1" -eq 0 ]; then echo "$build/win32/e2e-work"; else echo "$lanes_dir/lane$1/e2e-work"; fi
+}
+bash scripts/wine-prefix.sh "$(lane_prefix 0)" || exit 1
+for ((i = 1; i < lanes; i++)); do
+  prefix=$(lane_prefix "$i")
+  if [ ! -f "$prefix/system.reg" ]; then
+    # A copy of lane 0's prefix, made while no wineserver runs on it (much cheaper
+    # than booting a new one). A copy breaks nothing: Wine finds a prefix's server
+    # by the folder itself, and the prefix holds only relative links.
+    rm -rf "$prefix.new"
+    mkdir -p "$(dirname "$prefix")"
+    cp -a "$(lane_prefix 0)" "$prefix.new" && mv "$prefix.new" "$prefix" || exit 1
+  fi
+  bash scripts/wine-prefix.sh "$prefix" || exit 1
+done
 . scripts/xvfb.sh
-xvfb_start || exit 1
-export VANTREL_WINEPREFIX="$build/win32/wineprefix"
 export VANTREL_STANDINS="$build/win32/standins"
-(
-  . scripts/wine-env.sh
-  wineserver -p
-  wine wineboot </dev/null >/dev/null 2>&1
-)
-run_ctest win32 "$build/win32" -j1
-(
-  . scripts/wine-env.sh
-  wineserver -k 2>/dev/null
-)
-xvfb_stop
+mkdir -p "$lanes_dir"
+xvfb_pids=()
+stop_lanes() {
+  local i
+  for ((i = 0; i < lanes; i++)); do
+    (export VANTREL_WINEPREFIX; VANTREL_WINEPREFIX=$(lane_prefix "$i")
+     . scripts/wine-env.sh; wineserver -k 2>/dev/null)
+  done
+  for pid in "${xvfb_pids[@]}"; do
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  xvfb_pids=()
+}
+trap stop_lanes EXIT
+spec='{"version": {"major": 1, "minor": 0}, "local": [{"wine": ['
+for ((i = 0; i < lanes; i++)); do
+  prefix=$(lane_prefix "$i")
+  bash scripts/driver-libraries.sh install "$prefix" "$VANTREL_STANDINS" || exit 1
+  xvfb_start || exit 1
+  xvfb_pids+=("$VANTREL_XVFB_PID")
+  printf 'export VANTREL_WINEPREFIX=%q DISPLAY=%q VANTREL_E2E_WORK=%q\n' \
+         "$prefix" "$DISPLAY" "$(lane_work "$i")" > "$lanes_dir/lane$i.env"
+  (
+    export VANTREL_WINEPREFIX="$prefix"
+    . scripts/wine-env.sh
+    wineserver -p
+    wine wineboot </dev/null >/dev/null 2>&1
+  )
+  spec+="$([ "$i" -gt 0 ] && echo ', '){\"id\": \"lane$i\", \"slots\": 1}"
+done
+spec+=']}]}'
+echo "$spec" > "$lanes_dir/resources.json"
+# Anything run outside a lane sees lane 0.
+. "$lanes_dir/lane0.env"
+run_ctest win32 "$build/win32" -j"$lanes" --resource-spec-file "$lanes_dir/resources.json"
+stop_lanes
+phase_done "windows tests"
 
 printf '%s\n' "${summary[@]}"
+echo "time: $(IFS=,; echo "${phases[*]}" | sed 's/,/, /g')"
 exit $failed

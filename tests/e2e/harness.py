@@ -872,18 +872,23 @@ def calls_of(sim, pid, since=0, skip=("nvapi_QueryInterface",)):
 
 def guardian_unix_pid(parent):
     """The Unix process behind the guardian that program `parent` (a Windows pid)
-    started from this build's program folder, or None."""
+    started from this build's program folder in this prefix, or None. Other prefixes
+    (another test lane) run the same guardian and may hand out the same Windows pids."""
     needle = "%s\\%s --parent-pid %d " % (unix_to_wine_path(os.environ["VANTREL_BIN_DIR"]), GUARDIAN_NAME, parent)
+    prefix = ("WINEPREFIX=" + wine_env()["WINEPREFIX"]).encode()
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
             continue
         try:
             with open("/proc/%s/cmdline" % entry, "rb") as f:
                 cmdline = f.read().replace(b"\0", b" ").decode(errors="replace")
+            if not cmdline.lower().startswith(needle.lower()):
+                continue
+            with open("/proc/%s/environ" % entry, "rb") as f:
+                if prefix in f.read().split(b"\0"):
+                    return int(entry)
         except OSError:
             continue
-        if cmdline.lower().startswith(needle.lower()):
-            return int(entry)
     return None
 
 

@@ -157,8 +157,10 @@ class SmartFan(unittest.TestCase):
         # three ticks and kept there; the duties come back with the readings.
         failing = sim.mark()
         sim.simctl("set", "faults.fail=" + card["temperature_read"])
-        calls = sim.wait_for_calls(failing, lambda c: self.fan1_handbacks(card, c) >= 1, timeout=10, library=lib)
-        self.assertIn(("write", 0x64, 1), h.controller_transfers(calls))
+        # Fan 1 goes back first and fan 2 right after: a busy machine may let the
+        # journal be read in between, so the wait is for both.
+        calls = sim.wait_for_calls(failing, lambda c: self.fan1_handbacks(card, c) >= 1
+                                   and ("write", 0x64, 1) in h.controller_transfers(c), timeout=10, library=lib)
         time.sleep(2.2)
         calls = sim.calls_since(failing, lib)
         self.assertEqual(self.fan1_handbacks(card, calls), 1, "handed back once")
