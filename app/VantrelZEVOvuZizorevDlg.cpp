@@ -11,6 +11,7 @@
 #include "adapters/Registry.h"
 #include "adapters/SupportConfig.h"
 #include "app/DlgTimers.h"
+#include "app/WindowsRelease.h"
 #include "controls/UniqueHandle.h"
 #include "fan/DutyTables.h"
 #include "msgbox/ShowDisclaimer.h"
@@ -159,14 +160,12 @@ void CVantrelZEVOvuZizorevDlg::ReadWindowsVersion()
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     ::GetVersionExW(&version);
 #pragma GCC diagnostic pop
-    const auto is = [&](DWORD major, DWORD minor) {
-        return (version.dwMajorVersion == major && version.dwMinorVersion == minor) ? 1 : 0;
-    };
-    m_bWinXP = is(5, 1);
-    m_bWinVista = is(6, 0);
-    m_bWin7 = is(6, 1);
-    m_bWin8 = is(6, 2);
-    m_bWin81 = is(6, 3);
+    const WindowsRelease release = WindowsReleaseOf(version.dwMajorVersion, version.dwMinorVersion);
+    m_bWinXP = release.xp ? 1 : 0;
+    m_bWinVista = release.vista ? 1 : 0;
+    m_bWin7 = release.win7 ? 1 : 0;
+    m_bWin8 = release.win8 ? 1 : 0;
+    m_bWin81 = release.win81 ? 1 : 0;
 }
 
 void CVantrelZEVOvuZizorevDlg::CloseOtherInstance(const wchar_t* executableName)
@@ -182,12 +181,19 @@ void CVantrelZEVOvuZizorevDlg::CloseOtherInstance(const wchar_t* executableName)
         if (std::wcscmp(entry.szExeFile, executableName) != 0 || ++matches < 2) {
             continue;
         }
-        if (m_bWinXP) {
+        WindowsRelease release;
+        release.xp = m_bWinXP != 0;
+        release.vista = m_bWinVista != 0;
+        release.win7 = m_bWin7 != 0;
+        release.win8 = m_bWin8 != 0;
+        release.win81 = m_bWin81 != 0;
+        const SecondCopyAction action = SecondCopyActionFor(release);
+        if (action == SecondCopyAction::TaskkillOtherCopy) {
             wchar_t parameters[32];
             std::swprintf(parameters, sizeof(parameters) / sizeof(parameters[0]), L"/pid %d",
                           static_cast<int>(entry.th32ProcessID));
             ::ShellExecuteW(nullptr, L"open", L"taskkill", parameters, nullptr, SW_HIDE);
-        } else if (m_bWin7 || m_bWin8 || m_bWin81) {
+        } else if (action == SecondCopyAction::EndThisCopy) {
             // This copy gives way to the one already running. The query cannot succeed
             // with read access only, so the exit code stays 0.
             DWORD exitCode = 0;

@@ -6,9 +6,14 @@
 //                                          and range (trackbar queries)
 //   dialog-probe send <title> <msg> <wParam> <lParam>   SendMessage, prints the result
 //   dialog-probe post <title> <msg> <wParam> <lParam>   PostMessage
-//   dialog-probe roundtrip <title> <timeout ms>         WM_NULL sent with a time-out:
-//                                          "answered <ms>" or "timed-out <ms>", the
-//                                          time the window's thread took to answer
+//   dialog-probe roundtrip <title> <timeout ms> <for ms> [<stop file>]
+//                                          WM_NULL sent with a time-out again and again
+//                                          for <for ms> (at least once), or until <stop
+//                                          file> exists: "started" when the first is
+//                                          sent, then "answered <count> <slowest ms>",
+//                                          or "timed-out ..." / "gone ..." at the first
+//                                          message not answered in time or the window
+//                                          gone (the times the window's thread took)
 //   dialog-probe disclaimer-value                       the value name under which the
 //                                          start-up disclaimer's "Don't show again"
 //                                          answer is stored
@@ -100,6 +105,47 @@ unsigned long Number(const wchar_t* text)
     return std::wcstoul(text, nullptr, 0);
 }
 
+double Milliseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to)
+{
+    LARGE_INTEGER frequency{};
+    ::QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(to.QuadPart - from.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+// One process for a whole fault: a new probe per round trip would cost a Wine start
+// each, leaving a few samples of a fault that lasts seconds.
+int RoundTrips(HWND window, UINT timeoutMs, unsigned long forMs, const wchar_t* stopFile)
+{
+    LARGE_INTEGER begin{};
+    ::QueryPerformanceCounter(&begin);
+    std::printf("started\n");
+    std::fflush(stdout);
+    const char* outcome = "answered";
+    unsigned long count = 0;
+    double slowest = 0.0;
+    for (;;) {
+        LARGE_INTEGER start{}, end{};
+        ::QueryPerformanceCounter(&start);
+        DWORD_PTR result = 0;
+        const LRESULT answered = ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &result);
+        ::QueryPerformanceCounter(&end);
+        const double ms = Milliseconds(start, end);
+        slowest = ms > slowest ? ms : slowest;
+        if (answered == 0) {
+            outcome = ::IsWindow(window) ? "timed-out" : "gone";
+            break;
+        }
+        ++count;
+        if (Milliseconds(begin, end) >= static_cast<double>(forMs) ||
+            (stopFile && ::GetFileAttributesW(stopFile) != INVALID_FILE_ATTRIBUTES)) {
+            break;
+        }
+        ::Sleep(10);  // leave the two cores to the program
+    }
+    std::printf("%s %lu %.0f\n", outcome, count, slowest);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -123,18 +169,8 @@ int wmain(int argc, wchar_t** argv)
         ::EnumChildWindows(window, PrintChild, reinterpret_cast<LPARAM>(window));
         return 0;
     }
-    if (command == L"roundtrip" && argc == 4) {
-        LARGE_INTEGER frequency{}, start{}, end{};
-        ::QueryPerformanceFrequency(&frequency);
-        ::QueryPerformanceCounter(&start);
-        DWORD_PTR result = 0;
-        const LRESULT answered = ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL,
-                                                       static_cast<UINT>(Number(argv[3])), &result);
-        ::QueryPerformanceCounter(&end);
-        const double ms = static_cast<double>(end.QuadPart - start.QuadPart) * 1000.0 /
-                          static_cast<double>(frequency.QuadPart);
-        std::printf("%s %.0f\n", answered != 0 ? "answered" : "timed-out", ms);
-        return 0;
+    if (command == L"roundtrip" && (argc == 5 || argc == 6)) {
+        return RoundTrips(window, static_cast<UINT>(Number(argv[3])), Number(argv[4]), argc == 6 ? argv[5] : nullptr);
     }
     if ((command == L"send" || command == L"post") && argc == 6) {
         const UINT message = static_cast<UINT>(Number(argv[3]));

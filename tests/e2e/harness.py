@@ -637,10 +637,11 @@ def skip_disclaimer():
     reg_set(VANTREL_KEY, _disclaimer_value, "REG_DWORD", "0x04000001")
 
 
-def start_on_simulated_card(name, pci, scenario, support_cfg_text, device_tools=False, env=None):
+def start_on_simulated_card(name, pci, scenario, support_cfg_text, device_tools=False, env=None, trace=()):
     """A fresh work directory with Support.cfg (and the device tools), the disclaimer
     answered long ago, WMI reporting `pci`, and the program started on the simulated
-    card of `scenario`. Returns (sim, program); the caller kills the program."""
+    card of `scenario` (with Wine's `trace` channels in its log). Returns (sim,
+    program); the caller kills the program."""
     work = work_area(name)
     reg_delete_key(VANTREL_KEY)
     set_work_dir(work)
@@ -650,7 +651,7 @@ def start_on_simulated_card(name, pci, scenario, support_cfg_text, device_tools=
     sim = SimCard(work, scenario)
     if device_tools:
         sim.install_device_tools(work)
-    program = Program(extra_env=dict(sim.env(), **(env or {})))
+    program = Program(extra_env=dict(sim.env(), **(env or {})), trace=trace)
     return sim, program
 
 

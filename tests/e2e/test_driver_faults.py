@@ -4,8 +4,8 @@ while, every call slowed down, the card restarting under the device tool (with t
 fans manual, and with the smart fan running). During each fault the program keeps
 running and answers its window's messages; nothing wrong reaches the card (no duty
 outside what the user chose or the smart fan's tables give, no 0 degC duty); once the
-fault is over the card runs what the user chose again; CLOSE still hands the card back
-and ends with code 0.
+fault is over the card runs what the user chose again, and a new duty the user applies
+goes through and reaches it; CLOSE still hands the card back and ends with code 0.
 
 A driver entry point that is missing cannot come back while a library stays loaded (a
 driver update replaces the files and restarts the device, the running program keeps
@@ -15,7 +15,8 @@ library (the faulted runs above) controls both fans again.
 
 Slow calls block the window's thread by design (the calls are synchronous on timer
 ticks). "Responsive" therefore means: a message sent to the window is answered
-between two ticks, so never later than one tick's calls take, and never timed out."""
+between two ticks, so never later than one tick's calls take, and never timed out;
+one probe process sends them back to back over the whole fault."""
 
 import os
 import subprocess
@@ -37,8 +38,13 @@ SLOW_MS = 200
 # Calls of one monitoring tick with fan 2 manual (test_fan_manual's tick lists).
 TICK_CALLS = {"atiadlxx": 5, "nvapi": 7}
 ROUNDTRIP_TIMEOUT_MS = 10000
-# Beyond the calls of one tick: the probe's own start and the window's answer.
+# Beyond the calls of one tick: the window's answer on a loaded machine.
 ROUNDTRIP_MARGIN_MS = 700
+# The most a probe runs when nothing stops it (a fault window is a few seconds).
+PROBE_CAP_MS = 60000
+# The GPU pinned while the smart fan runs: well above 40 degC, where the tables' duties
+# differ from their 0 degC entries, so a duty sent for a failed reading stands out.
+SMART_TEMPERATURE = 65
 
 CONFIGURED_CURVE = "40/76 60/114 75/178 85/255 (C/duty)"  # tr.support_cfg's Curve
 SMART_ONE = [(40, 30), (60, 45), (75, 70), (85, 100)]  # tr.support_cfg's SmartOne and SmartTwo
@@ -50,8 +56,39 @@ TEMPERATURE_READ = {"atiadlxx": "ADL_Overdrive5_Temperature_Get", "nvapi": "NvAP
 def roundtrip():
     """A message sent to the main window with a time-out, timed inside Wine: (answered,
     milliseconds)."""
-    out = h.dialog_probe("roundtrip", h.MAIN_TITLE, ROUNDTRIP_TIMEOUT_MS).split()
-    return out[0] == "answered", float(out[1])
+    out = h.dialog_probe("roundtrip", h.MAIN_TITLE, ROUNDTRIP_TIMEOUT_MS, 0).splitlines()[-1].split()
+    return out[0] == "answered", float(out[2])
+
+
+class RoundTrips:
+    """Messages sent to the main window again and again from one process inside Wine,
+    from construction (the first is sent when it returns) until finish()."""
+
+    def __init__(self, folder):
+        self.stop = os.path.join(folder, "probe.stop")
+        if os.path.exists(self.stop):
+            os.remove(self.stop)
+        self.process = subprocess.Popen(
+            ["wine", os.environ["VANTREL_E2E_DIALOG_PROBE"], "roundtrip", h.MAIN_TITLE, str(ROUNDTRIP_TIMEOUT_MS),
+             str(PROBE_CAP_MS), h.unix_to_wine_path(self.stop)],
+            env=h.wine_env(), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        first = self.process.stdout.readline().decode(errors="replace").strip()
+        if first != "started":
+            self.process.kill()
+            raise AssertionError("the round-trip probe did not start: %r" % first)
+
+    def finish(self):
+        """("answered", "timed-out" or "gone"; messages answered; the slowest one's ms)."""
+        with open(self.stop, "w"):
+            pass
+        out = self.process.communicate(timeout=ROUNDTRIP_TIMEOUT_MS / 1000.0 + 30)[0].decode(errors="replace").split()
+        os.remove(self.stop)
+        return out[0], int(out[1]), float(out[2])
+
+
+def sends_with_status(calls):
+    """What each call sent (as tg.sends) with the status it came back with."""
+    return [(sent, f.get("status")) for lib, call, f in calls for sent in tg.sends([(lib, call, f)])]
 
 
 def fan1_command(library, call, f):
@@ -68,12 +105,35 @@ def fan1_command(library, call, f):
 class Run(tg.Guarded):
     """One run of the program on a simulated card, its fans set manual by the test."""
 
-    def __init__(self, test, card, scenario, support_cfg=tr.support_cfg):
-        super().__init__(test, card, scenario=scenario, support_cfg=support_cfg)
+    def __init__(self, test, card, scenario, **kwargs):
+        super().__init__(test, card, scenario=scenario, **kwargs)
         self.test = test
         self.pci = tr.CARDS[card]["pci"]
         self.fan2_byte = tg.FAN2_BYTE[self.library]
-        self.manual_sends = {"fan1 %d" % FAN1, ("write", 0x64, 0), ("write", 0x60, self.fan2_byte)}
+        self.fan1 = FAN1  # the user's fan-1 duty now
+        self.fan1_levels = {FAN1}  # every one the user chose in this run
+
+    @property
+    def manual_sends(self):
+        return {"fan1 %d" % d for d in self.fan1_levels} | {("write", 0x64, 0), ("write", 0x60, self.fan2_byte)}
+
+    def apply_fan1(self, duty):
+        """A new fan-1 duty typed into its (enabled) edit box and APPLY clicked; waits
+        until APPLY sent it and fan 2's duty after it. Returns the journal mark."""
+        self.window.click(h.EDIT_FAN1)
+        self.window.keys("BackSpace", "BackSpace", "BackSpace")
+        h.xdotool("type", "--delay", "60", str(duty))
+        self.window.keys("Return")
+        self.fan1_levels.add(duty)
+        since = self.mark()
+        self.window.click(h.APPLY)
+
+        def sent():
+            out = tg.sends(self.program_calls(since))
+            return "fan1 %d" % duty in out and ("write", 0x60, self.fan2_byte) in out[out.index("fan1 %d" % duty):]
+        self.wait_until(sent, 10, "APPLY of fan 1 at %d %%" % duty)
+        self.fan1 = duty
+        return since
 
     def type_and_apply(self, until):
         """Both fans manual at FAN1 and FAN2, typed, and APPLY clicked; waits until
@@ -91,7 +151,7 @@ class Run(tg.Guarded):
 
     def manual_on_card(self):
         state = self.card()
-        return (state["fan1"].startswith("manual %d %%" % FAN1) and "mode=0" in state["fan2"]
+        return (state["fan1"].startswith("manual %d %%" % self.fan1) and "mode=0" in state["fan2"]
                 and "duty=%d " % self.fan2_byte in state["fan2"] + " ")
 
     def program_calls(self, since):
@@ -101,16 +161,8 @@ class Run(tg.Guarded):
         """The program's calls since `since` that the fault made fail or slow."""
         return [c for c in self.program_calls(since) if c[2].get("status", "0") != "0" or "delay_ms" in c[2]]
 
-    def probe_while(self, seconds):
-        """Round trips to the window for `seconds`; the slowest one's milliseconds."""
-        slowest = 0.0
-        end = time.monotonic() + seconds
-        while time.monotonic() < end:
-            answered, ms = roundtrip()
-            self.test.assertTrue(answered, "the window did not answer within %d ms" % ROUNDTRIP_TIMEOUT_MS)
-            self.test.assertIsNone(self.program.process.poll(), "the program ended during the fault")
-            slowest = max(slowest, ms)
-        return slowest
+    def probe(self):
+        return RoundTrips(os.path.dirname(self.sim.scenario))
 
     def wait_until(self, predicate, timeout, what):
         deadline = time.monotonic() + timeout
@@ -145,10 +197,11 @@ def card_restarting(run):
 
 
 FAULTS = [
-    # name, start (returns the end), seconds the fault lasts at least
-    ("I2C failing", i2c_failing, 2.0),
-    ("slow calls", slow_calls, 2.5),
-    ("card restarting", card_restarting, RESTART_MS / 1000.0),
+    # name, start (returns the end), seconds the fault lasts at least, the fan-1 duty
+    # the user applies once it is over (each new)
+    ("I2C failing", i2c_failing, 2.0, 55),
+    ("slow calls", slow_calls, 2.5, 60),
+    ("card restarting", card_restarting, RESTART_MS / 1000.0, 65),
 ]
 
 
@@ -176,15 +229,29 @@ class DriverFaults(unittest.TestCase):
         wrong = [s for s in tg.sends(calls) if s not in allowed]
         self.assertEqual(wrong, [], label)
 
-    def run_fault(self, run, name, start, seconds):
-        """One fault while both fans are manual: injected, probed, ended; then the card
-        runs the user's duties again."""
+    def assert_responsive(self, run, probe, name, bound):
+        """The probe's messages over the whole fault were all answered, none later than
+        `bound`; returns (count, slowest ms)."""
+        outcome, count, slowest = probe.finish()
+        self.assertEqual(outcome, "answered", "%s: a message was not answered within %d ms (%d were)"
+                         % (name, ROUNDTRIP_TIMEOUT_MS, count))
+        self.assertIsNone(run.program.process.poll(), "%s: the program ended" % name)
+        self.assertLess(slowest, bound, "%s: a message waited %.0f ms (of %d)" % (name, slowest, count))
+        return count, slowest
+
+    def run_fault(self, run, name, start, seconds, fan1_after):
+        """One fault while both fans are manual: injected, probed throughout, ended; then
+        the card runs the user's duties again, and a new duty the user applies reaches
+        it."""
         since = run.mark()
+        probe = run.probe()
         started = time.monotonic()
         end = start(run)
-        slowest = run.probe_while(seconds)
+        time.sleep(seconds)
         end()
         ended = time.monotonic()
+        bound = TICK_CALLS[run.library] * (SLOW_MS if name == "slow calls" else 0) + ROUNDTRIP_MARGIN_MS
+        count, slowest = self.assert_responsive(run, probe, name, bound)
         faulted = run.fault_calls(since)
         self.assertTrue(faulted, "%s: the fault reached no call" % name)
         # Back to the user's duties: fan 1 at its level, fan 2 manual at its byte (after
@@ -194,60 +261,96 @@ class DriverFaults(unittest.TestCase):
         # The duties stay: a tick later the card still runs them.
         time.sleep(1.1)
         self.assertTrue(run.manual_on_card(), (name, run.card()))
+        self.assert_works_again(run, name, fan1_after)
         self.assert_sound(run, run.program_calls(since), run.manual_sends, name)
         self.assertIsNone(run.program.process.poll())
-        bound = TICK_CALLS[run.library] * (SLOW_MS if name == "slow calls" else 0) + ROUNDTRIP_MARGIN_MS
-        self.assertLess(slowest, bound, "%s: a message waited %.0f ms" % (name, slowest))
-        self.measured.append("%s, %s: %.1f s, %d faulted calls, slowest round trip %.0f ms (bound %d), "
+        self.measured.append("%s, %s: %.1f s, %d faulted calls, %d round trips, slowest %.0f ms (bound %d), "
                              "user's duties on the card %.1f s after the end" %
-                             (run.library, name, ended - started, len(faulted), slowest, bound, back))
+                             (run.library, name, ended - started, len(faulted), count, slowest, bound, back))
+
+    def assert_works_again(self, run, name, fan1):
+        """The program works the card again, not only leaves it as it was: a new fan-1
+        duty typed and applied is sent with every command and write succeeding, runs on
+        the card, and the window's readout follows the changed reading."""
+        applied = run.apply_fan1(fan1)
+        sent = sends_with_status(run.program_calls(applied))
+        expected = ["fan1 %d" % fan1, ("write", 0x64, 0), ("write", 0x60, run.fan2_byte)]
+        self.assertEqual(sent[:3], [(x, "0") for x in expected], name)
+        run.wait_until(run.manual_on_card, 4, "%s: fan 1 at the new %d %% on the card" % (name, fan1))
+        run.wait_until(lambda: run.window.text(h.DUTY_LEFT) == "%d%%" % fan1, 4,
+                       "%s: the fan-1 readout at the new %d %%" % (name, fan1))
+        reads = [t for t in h.controller_transfers(run.program_calls(applied)) if t[0] == "read"]
+        self.assertTrue(reads and all(t[2] is not None for t in reads), (name, reads))
+
+    def smart_ticks(self, run, calls):
+        """The smart fan's ticks among `calls`: (reading worked, its calls), and the
+        monitoring ticks. Both open with the same temperature reading; the smart fan's
+        goes on with a fan-1 command or ends there, the monitoring tick goes on
+        reading the card."""
+        read = TEMPERATURE_READ[run.library]
+        smart, monitoring = [], []
+        for tick in h.split_at(calls, {read})[:-1]:  # the last may be under way
+            (smart if len(tick) == 1 or fan1_command(*tick[1]) is not None else monitoring).append(tick)
+        return [(tick[0][2].get("status") == "0", tick) for tick in smart], monitoring
 
     def smart_fan_through_restart(self, run):
         """The smart fan running while the card restarts for longer than its hand-back
-        takes: no table duty for a reading the restart failed, the fans handed back
-        once, the tables followed again after the restart."""
+        takes: no table duty for a reading the restart failed, the fans handed back on
+        the third failed reading in a row and only then, the tables followed again
+        after the restart."""
         lib = run.library
-        read = TEMPERATURE_READ[lib]
-        run.sim.simctl("set", "sim.restart_ms=%d" % SMART_RESTART_MS)
+        run.sim.simctl("set", "sim.restart_ms=%d" % SMART_RESTART_MS, "card0.gpu_temp=%d" % SMART_TEMPERATURE)
         run.window.click(h.SMART_FAN)
         applied = run.mark()
         run.window.click(h.APPLY)
 
-        def smart_ticks(since):
-            runs = h.split_at(run.program_calls(since), {read})[:-1]  # the last may be under way
-            return [r for r in runs if len(r) > 1 and fan1_command(*r[1]) is not None]
+        def worked(since):
+            return [tick for ok, tick in self.smart_ticks(run, run.program_calls(since))[0] if ok]
 
-        run.wait_until(lambda: len(smart_ticks(applied)) >= 2, 8, "smart-fan ticks")
+        run.wait_until(lambda: len(worked(applied)) >= 2, 8, "smart-fan ticks")
         since = run.mark()
+        probe = run.probe()
         tool = run.restart_device()
-        slowest = run.probe_while(SMART_RESTART_MS / 1000.0)
         self.assertEqual(tool.wait(timeout=30), 0)
         ended = time.monotonic()
+        count, slowest = self.assert_responsive(run, probe, "smart fan through a restart", ROUNDTRIP_MARGIN_MS)
         after = run.mark()
-        run.wait_until(lambda: smart_ticks(after), 6, "smart-fan ticks after the restart")
+        run.wait_until(lambda: worked(after), 6, "smart-fan ticks after the restart")
         back = time.monotonic() - ended
         time.sleep(1.1)
         calls = run.program_calls(since)
-        sent = 0
-        for tick in h.split_at(calls, {read})[:-1]:
+        smart, monitoring = self.smart_ticks(run, calls)
+        failed_in_a_row, hand_backs, sent = 0, 0, 0
+        for ok, tick in smart:
             commands = [fan1_command(*c) for c in tick if fan1_command(*c) is not None]
             writes = [t for t in h.controller_transfers(tick) if t[0] == "write"]
-            if tick[0][2].get("status") != "0":
-                # A failed reading sends nothing, or at most hands both fans back.
-                self.assertIn((commands, writes), [([], []), (["auto"], [("write", 0x64, 1)])], tick)
-            elif commands and fan1_command(*tick[1]) is not None:
+            if not ok:
+                # Nothing for a failed reading but the hand-back on the third in a row.
+                failed_in_a_row += 1
+                hand_back = failed_in_a_row == 3
+                hand_backs += hand_back
+                self.assertEqual((commands, writes), (["auto"], [("write", 0x64, 1)]) if hand_back else ([], []),
+                                 (failed_in_a_row, tick))
+            else:
+                failed_in_a_row = 0
                 t = int(tick[0][2]["temperature"]) // (1000 if lib == "atiadlxx" else 1)
+                self.assertEqual(t, SMART_TEMPERATURE, tick)
                 self.assertEqual(commands, [FAN1_TABLE[t]], tick)
                 self.assertEqual(writes, [("write", 0x60, FAN2_TABLE[t]), ("write", 0x64, 0)], tick)
                 sent += 1
-        self.assertEqual(tg.sends(calls).count("fan1 auto"), 1, "handed back once while the card restarted")
+        for tick in monitoring:
+            self.assertEqual(tg.sends(tick), [], tick)
+        self.assertEqual(tg.sends(calls).count("fan1 auto"), hand_backs, "handed back once per run of failed readings")
         self.assertGreaterEqual(sent, 1)
         self.assertNotIn(FAN1_TABLE[0], [d for d in (fan1_command(*c) for c in calls) if isinstance(d, int)])
         self.assertNotIn(("write", 0x60, FAN2_TABLE[0]), h.controller_transfers(calls))
         state = run.card()
-        self.assertTrue(state["fan1"].startswith("manual") and "mode=0" in state["fan2"], state)
-        self.measured.append("%s, smart fan through a %d ms restart: slowest round trip %.0f ms, table duties "
-                             "on the card %.1f s after the end" % (lib, SMART_RESTART_MS, slowest, back))
+        self.assertTrue(state["fan1"].startswith("manual %d %%" % FAN1_TABLE[SMART_TEMPERATURE]), state)
+        self.assertTrue("mode=0" in state["fan2"] and "duty=%d " % FAN2_TABLE[SMART_TEMPERATURE] in state["fan2"] + " ",
+                        state)
+        self.measured.append("%s, smart fan through a %d ms restart: %d round trips, slowest %.0f ms (bound %d), "
+                             "%d hand-back(s), table duties on the card %.1f s after the end"
+                             % (lib, SMART_RESTART_MS, count, slowest, ROUNDTRIP_MARGIN_MS, hand_backs, back))
 
     def close(self, run):
         since = run.mark()
@@ -276,7 +379,8 @@ class DriverFaults(unittest.TestCase):
         ]
         for card, entry, applied, closing, untouched, curve in cases:
             with self.subTest(card=card, missing=entry):
-                run = Run(self, card, tr.CARDS[card]["scenario"] + "[faults]\nmissing = %s\n" % entry)
+                run = Run(self, card, tr.CARDS[card]["scenario"] + "[faults]\nmissing = %s\n" % entry,
+                          name="entry-missing-" + card)
                 try:
                     self.run_without_entry(run, entry, applied, closing, untouched, curve)
                 finally:
@@ -290,7 +394,19 @@ class DriverFaults(unittest.TestCase):
         state = run.card()
         self.assertTrue(state[untouched].startswith("auto"), state)
         self.assertEqual(state["curve"], curve)
-        self.assertNotIn(entry, [c for _, c, _ in run.program_calls(0)])
+        # A call through a missing entry would crash the program rather than reach the
+        # journal, so what shows the path was taken is the look-up coming back missing.
+        # NVIDIA's look-ups are journaled; an ADL export removed from the library is
+        # asked for with GetProcAddress, which leaves no trace outside the program (Wine's
+        # relay of it slows the program down until it fails): there the library was
+        # loaded by the program and APPLY, which needs the entry for fan 2, went by.
+        if run.library == "nvapi":
+            lookups = [f.get("result") for _, c, f in h.calls_of(run.sim, run.pid, skip=())
+                       if c == "nvapi_QueryInterface" and f.get("name") == entry]
+            self.assertTrue(lookups, "%s was never looked up" % entry)
+            self.assertEqual(set(lookups), {"missing"}, entry)
+        else:
+            self.assertIn(("load", "0"), [(c, f.get("status")) for _, c, f in run.program_calls(0)])
         leaving = run.mark()
         run.window.click(h.CLOSE)
         self.assertEqual(run.program.wait(timeout=30), 0, run.program.log())
@@ -320,7 +436,8 @@ class DriverFaults(unittest.TestCase):
         ]
         for card, support, hand_back, curve_after in cases:
             with self.subTest(card=card, curve="configured" if support is tr.support_cfg else "none"):
-                run = Run(self, card, tr.CARDS[card]["scenario"] + "[faults]\ni2c_fail = 1\n", support_cfg=support)
+                run = Run(self, card, tr.CARDS[card]["scenario"] + "[faults]\ni2c_fail = 1\n", support_cfg=support,
+                          name="start-up-transfers-" + card)
                 cleared = run.mark()
                 run.sim.simctl("set", "faults.i2c_fail=0")
                 run.wait_until(lambda: ("read", 0x02) in [t[:2] for t in h.controller_transfers(run.program_calls(cleared))
@@ -343,9 +460,9 @@ class DriverFaults(unittest.TestCase):
         run = Run(self, card, self.scenario(card))
         run.apply_manual(fan1=FAN1, fan2=FAN2)
         self.assertTrue(run.manual_on_card(), run.card())
-        for name, start, seconds in FAULTS:
+        for name, start, seconds, fan1_after in FAULTS:
             with self.subTest(fault=name):
-                self.run_fault(run, name, start, seconds)
+                self.run_fault(run, name, start, seconds, fan1_after)
         with self.subTest(fault="card restarting under the smart fan"):
             self.smart_fan_through_restart(run)
         self.close(run)

@@ -60,12 +60,15 @@ def sends(calls):
 class Guarded:
     """One run of the program on a simulated card, with its guardian found."""
 
-    def __init__(self, test, card, scenario=None, device_tools=False, support_cfg=tr.support_cfg):
+    def __init__(self, test, card, scenario=None, device_tools=False, name=None, trace=(),
+                 support_cfg=tr.support_cfg):
+        """`name` tells the work area apart from the test's other runs."""
         setup = tr.CARDS[card]
         self.library = setup["library"]
         self.sim, self.program = h.start_on_simulated_card(
-            "guardian-" + test.id().split(".")[-1], setup["pci"], h.journal_pid_scenario(scenario or setup["scenario"]),
-            support_cfg(h.adapter_key(*setup["pci"])), device_tools=device_tools)
+            "guardian-" + (name or test.id().split(".")[-1]), setup["pci"],
+            h.journal_pid_scenario(scenario or setup["scenario"]), support_cfg(h.adapter_key(*setup["pci"])),
+            device_tools=device_tools, trace=trace)
         test.addCleanup(self.program.kill)
         test.addCleanup(h.reg_delete_key, h.VANTREL_KEY)
         self.window = h.MainWindow(self.program)

@@ -12,16 +12,23 @@ import unittest
 
 import harness as h
 
-# Smart-fan curves on both sides of the indicators' threshold (10 % lit, above dim):
-# at 50 C fan 1 runs at 10 % and fan 2 at 11 % (28 of 255, 10.98 % read back); at
-# 80 C fan 1 at 11 % and fan 2 at 10 % (25 of 255, 9.8 %).
-SMART_ONE = "40/10;60/10;75/11;90/11"
-SMART_TWO = "40/11;60/11;75/10;90/10"
+# Smart-fan curves on both sides of the indicators' threshold (10 % lit, above dim;
+# fan 1 judged by its whole-percent readout, fan 2 by the percentage its register
+# gives). Every segment rises or falls, so the tables follow the lines between the
+# points (a flat segment would hold the higher end from there on): at 50 C fan 1 runs
+# at 10 % and fan 2 at 11 % (28 of 255, 10.98 % read back); at 65 C fan 2 at 26 of 255
+# (on the line from 28 at 50 C to 25 at 80 C), 10.2 %, which rounds to 10 and would
+# light the indicator if a rounded text were compared; at 80 C fan 1 at 11 % and fan 2
+# at 10 % (25 of 255, 9.8 %). Back at 50 C both indicators turn back.
+SMART_ONE = "40/9;50/10;80/11;90/12"
+SMART_TWO = "40/12;50/11;80/10;90/9"
 LIT, DIM = (7, 205, 255), (70, 70, 70)
 INDICATOR_STEPS = [
     # GPU temperature, fan 1 duty (%), fan 2 duty (register), left and right indicator
     (50, 10, 28, LIT, DIM),
+    (65, 10, 26, LIT, DIM),
     (80, 11, 25, DIM, LIT),
+    (50, 10, 28, LIT, DIM),
 ]
 
 AMD = {
@@ -314,12 +321,14 @@ class Skins(unittest.TestCase):
             with self.subTest(temperature=temperature):
                 commanded = sim.mark()
                 sim.simctl("set", "card0.gpu_temp=%d" % temperature)
-                # A smart-fan tick at the new duties, then ticks that read them.
-                def read_back(c, fan1=fan1):
-                    sent = next((i for i, x in enumerate(c) if fan1_commands([x]) == [("manual", fan1)]), None)
+                # A smart-fan tick at the new duties (fan 2's byte is new at every
+                # step), then ticks that read them.
+                def read_back(c, fan1=fan1, fan2=fan2):
+                    sent = next((i for i, x in enumerate(c) if writes([x]) == [(0x60, fan2)]), None)
                     return sent is not None and sum(x[1] == card["temperature_read"] for x in c[sent:]) >= 2
                 calls = sim.wait_for_calls(commanded, read_back, library=lib)
-                self.assertIn((0x60, fan2), writes(calls))
+                sent = next(i for i, x in enumerate(calls) if writes([x]) == [(0x60, fan2)])
+                self.assertEqual(fan1_commands(calls[:sent])[-1:], [("manual", fan1)], "fan 1 in the same tick")
                 state = sim.card_state()["card0"]
                 self.assertEqual(state["fan1"].split()[:2], ["manual", str(fan1)], state)
                 self.assertIn("duty=%d " % fan2, state["fan2"])

@@ -107,8 +107,12 @@ class SecondCopy(unittest.TestCase):
     with code 0; 5.1 has "taskkill" end the second copy in the process list; 6.0 and
     every other version let both run.
 
-    The program's manifest names no supported Windows versions, so, as on Windows, a
-    version above 6.2 is reported to it as 6.2: "win81" and "win10" take the 6.2 road.
+    What is checked of the version is Wine's trace of what it set up for the process,
+    not what the program read. The program's manifest names no supported Windows
+    versions, so, as on Windows, Wine reports a version above 6.2 to it as 6.2: "win81"
+    and "win10" take the 6.2 road, and the program's own 6.3 branch cannot be reached
+    under Wine at all. The whole version -> action table (6.3 included) is checked
+    natively against the decision the program takes (tests/native/app_WindowsReleaseTest.cpp).
     Wine's version trace shows that each name was taken (an unknown name falls back to
     the prefix's default version, which would pass for "win7")."""
 
@@ -169,19 +173,21 @@ class SecondCopy(unittest.TestCase):
                     # is checked first.
                     self.close_first_copy()
                 first = self.running_first_copy()
+                first_pid = h.windows_pid() if outcome == self.TASKKILL else None
                 h.reg_set(self.APP_DEFAULTS, "Version", "REG_SZ", name)
-                second = self.start(trace=("ver", "exec"))
+                # "pid" puts the Windows process id before each trace line.
+                second = self.start(trace=("ver", "exec", "pid"))
+                if outcome == self.TASKKILL:
+                    self.taskkill_ends_one_copy(first, first_pid, second)
+                    continue
                 if outcome == self.ENDS:
                     self.assertEqual(second.wait(timeout=30), 0)
                     self.assertEqual(second.message_texts(), [])
                 else:
                     self.assertEqual(second.wait_for_message(timeout=40)[1], MSG_DATA_LOST)
                 log = second.log()
-                self.assertIn('got win version L"%s"' % name, log)
-                self.assertRegex(log, r"version_init got %s platform" % re.escape(version))
-                launched = re.findall(r'SHELL_execute .*verb=L"open" file=L"taskkill" '
-                                      r'parm=L"/pid \d+" dir=\(null\) show=0x00000000', log)
-                self.assertEqual(len(launched), 1 if outcome == self.TASKKILL else 0, launched)
+                self.assert_version_taken(log, name, version)
+                self.assertEqual(self.taskkill_launches(log), [])
                 self.assertIsNone(first.process.poll(), "the copy already running goes on")
                 if outcome == self.BOTH_RUN:
                     # OK in the second copy's own box ends it cleanly.
@@ -189,6 +195,45 @@ class SecondCopy(unittest.TestCase):
                     h.press_keys(own_message_box(second), "Return")
                     self.assertEqual(second.wait(timeout=30), 0)
 
+    def assert_version_taken(self, log, name, version):
+        self.assertIn('got win version L"%s"' % name, log)
+        self.assertRegex(log, r"version_init got %s platform" % re.escape(version))
+
+    @staticmethod
+    def taskkill_launches(log):
+        """(Windows pid of the process that started it, the /pid it names) of each
+        hidden "taskkill" start in the log."""
+        return [(int(caller, 16), int(target)) for caller, target in
+                re.findall(r'(?m)^([0-9a-f]+):[0-9a-f]+:trace:exec:SHELL_execute .*verb=L"open" file=L"taskkill" '
+                           r'parm=L"/pid (\d+)" dir=\(null\) show=0x00000000', log)]
+
+    def taskkill_ends_one_copy(self, first, first_pid, second):
+        """5.1: the starting copy has "taskkill /pid" (no /F) close the second copy in
+        the process list, which may be either copy (snapshot order), so the test
+        accepts either one ending; the /pid must name one of the two."""
+        deadline = time.monotonic() + 30
+        while not self.taskkill_launches(second.log()):
+            if time.monotonic() > deadline:
+                self.fail("no taskkill started: %s" % second.log()[-2000:])
+            time.sleep(0.2)
+        launched = self.taskkill_launches(second.log())
+        self.assertEqual(len(launched), 1, launched)
+        second_pid, target = launched[0]
+        self.assertNotEqual(second_pid, first_pid)
+        self.assertIn(target, (first_pid, second_pid), "taskkill names neither copy")
+        self.assert_version_taken(second.log(), "winxp", "5.1")
+        # The starting copy goes on to its own message box; OK there ends it cleanly,
+        # unless taskkill's request closed it first.
+        if second.process.poll() is None:
+            try:
+                shown = second.wait_for_message(timeout=40)[1]
+            except RuntimeError:
+                shown = None  # it ended before showing the box
+            if shown is not None:
+                self.assertEqual(shown, MSG_DATA_LOST)
+                h.press_keys(own_message_box(second), "Return")
+        self.assertEqual(second.wait(timeout=30), 0)
+        print("\nwinxp: taskkill named the %s copy" % ("running" if target == first_pid else "starting"))
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
