@@ -20,6 +20,7 @@ IDC_LBL_GPU_TEMP = 1002
 IDC_EDIT_FAN1 = 1010
 IDC_BTN_APPLY = 1013
 IDC_SLIDER_FAN1 = 1014
+IDC_BTN_AUTO1 = 1017
 IDC_ZONE_LEFT = 1021
 IDC_CHK_SMART_FAN = 1024
 # Fan-1 commands that set a duty (not the hand-back to the driver).
@@ -116,12 +117,12 @@ class Tour:
             return False
         before = edit["text"] if edit else ""
         if not slider["enabled"]:
-            # A fan under automatic control: a click on its zone hands it to the user.
+            # A fan under automatic control: a click on its zone hands it to the user;
+            # skins without fan zones ("dual") have only the Auto button for it.
             zone = c.get(IDC_ZONE_LEFT)
-            if zone and zone["visible"]:
-                h.click_control(zone)
-                self.wait_until(lambda: self.controls().get(IDC_SLIDER_FAN1, {}).get("enabled"), 2)
-                slider = self.controls().get(IDC_SLIDER_FAN1, slider)
+            h.click_control(zone if zone and zone["visible"] else c[IDC_BTN_AUTO1])
+            self.wait_until(lambda: self.controls().get(IDC_SLIDER_FAN1, {}).get("enabled"), 2)
+            slider = self.controls().get(IDC_SLIDER_FAN1, slider)
         # Press on the knob's track at 75 % and let go: the slider follows the mouse.
         x, y = slider["x"] + slider["w"] * 3 // 4, slider["y"] + slider["h"] // 2
         h.xdotool("mousemove", "--sync", str(x), str(y))
@@ -136,7 +137,7 @@ class Tour:
             return (apply_on, text) if apply_on or text != before else None
         result = self.wait_until(reacted, 3)
         if not result:
-            self.say("manual duty", "skipped: the slider did not change the duty (fan control is not in this build)")
+            self.say("manual duty", "failed: the slider did not change the duty")
             return False
         path = self.shot("manual-duty")
         self.say("manual duty", "fan 1 slider at %s %% (%s)" % (result[1], path))
@@ -203,14 +204,15 @@ class Tour:
             if not self.disclaimer():
                 return 0
             self.main_window()
-            if self.manual_duty():
+            manual = self.manual_duty()
+            if manual:
                 self.apply()
             else:
                 self.say("APPLY", "skipped: no manual duty to send")
             self.smart_fan()
             self.close()
             print(self.simctl("show"))
-            return 0
+            return 0 if manual else 1
         finally:
             self.program.kill()
 
