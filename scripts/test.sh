@@ -99,6 +99,20 @@ run_ctest win32 "$build/win32" -j"$lanes" --resource-spec-file "$lanes_dir/resou
 stop_lanes
 phase_done "windows tests"
 
+# The README's run command as a newcomer without a display runs it: the tour must get
+# through every step, on a skin with fan zones and on one without.
+for choice in "--card gtx1080" "--card rx480 --skin dual"; do
+  # shellcheck disable=SC2086 # the choice is two or four words
+  if (unset DISPLAY; VANTREL_BUILD_DIR="$build" bash scripts/run.sh $choice --time-scale 4 \
+        --shots "$build/tour-shots/${choice//[ -]/}"); then
+    summary+=("run command $choice: tour passed")
+  else
+    summary+=("run command $choice: tour FAILED")
+    failed=1
+  fi
+done
+phase_done "run command"
+
 printf '%s\n' "${summary[@]}"
 echo "time: $(IFS=,; echo "${phases[*]}" | sed 's/,/, /g')"
 exit $failed
