@@ -54,6 +54,9 @@ struct ControllerState {
     // bytes read are kept in m_savedCurve (0 for a failed read), but the hand-back
     // writes the configured curve instead, or leaves the card's own (HandBackCurve).
     std::array<int32_t, kMaxAdapterSlots> m_bSavedCurveUnread{};
+    // 1 once the start-up has captured the curves; a hand-back before that (the
+    // session ending while the disclaimer is up) writes no curve at all.
+    int32_t m_bCurvesCaptured = 0;
 
     // Per slot: smart-fan ticks in a row whose GPU temperature could not be read
     // (fan/SmartFan.h); 0 while the smart fan is stopped.

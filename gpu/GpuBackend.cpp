@@ -243,6 +243,9 @@ bool GpuBackend::ReadCurve(const AdapterTable& table, const GpuTarget& target, C
 
 std::optional<ControllerCurve> GpuBackend::HandBackCurve(const ControllerState& state, size_t slot)
 {
+    if (state.m_bCurvesCaptured == 0) {
+        return std::nullopt;
+    }
     if (state.m_bSavedCurveUnread[slot] == 0) {
         return state.m_savedCurve[slot];
     }
@@ -281,10 +284,12 @@ void GpuBackend::CaptureControllerCurves(ControllerState& state, const AdapterTa
     ForEachSupportedSlot(table, [&](size_t slot, int32_t k) {
         const GpuTarget target = BackendTarget(table, k);
         ControllerCurve curve;
-        const bool read = !target.valid || ReadCurve(table, target, curve);
+        // A slot without a card behind it has nothing to read: its zeros are no curve.
+        const bool read = target.valid && ReadCurve(table, target, curve);
         state.m_savedCurve[slot] = curve;
         state.m_bSavedCurveUnread[slot] = read ? 0 : 1;
     });
+    state.m_bCurvesCaptured = 1;
 }
 
 void GpuBackend::ApplyDefaultFanSettings(ControllerState& state, const AdapterTable& table,

@@ -96,7 +96,8 @@ public:
     // slot's HandBackCurve into its target's controller, then fan 2 of every target to
     // its curve.
     void RestoreFanControl(const ControllerState& state, const AdapterTable& table);
-    // The curve a hand-back writes into `slot`'s controller: the one found at start-up;
+    // The curve a hand-back writes into `slot`'s controller: nothing before the capture;
+    // then the one found at start-up;
     // when it could not be read, the configured curve the start-up programmed (held
     // within a byte); without one, nothing, and the card keeps the curve it runs. The
     // zeros of failed reads are never written: fan 2 would stop.

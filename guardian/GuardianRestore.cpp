@@ -37,6 +37,7 @@ bool RestoreAfterAbnormalEnd(GpuBackend& gpu, const GuardianHandOver& handOver, 
     // The hand-over holds the curves to write back, already chosen by the program.
     state.m_savedCurve = handOver.savedCurve;
     state.m_bSavedCurveUnread = handOver.leaveCurve;
+    state.m_bCurvesCaptured = 1;
     state.m_bHasDefaultCurve = 0;
 
     const uint32_t start = seams.nowMs();

@@ -146,13 +146,13 @@ class Tour:
     def apply(self, step="APPLY"):
         button = self.controls().get(IDC_BTN_APPLY)
         if not button or not button["enabled"]:
-            self.say(step, "skipped: APPLY is not enabled")
+            self.say(step, "failed: APPLY is not enabled")
             return False
         mark = len(self.journal_lines())
         h.click_control(button)
         duties = self.wait_until(lambda: self.fan1_sets_since(mark), 4)
         if not duties:
-            self.say(step, "skipped: APPLY sent no fan-1 duty to the card")
+            self.say(step, "failed: APPLY sent no fan-1 duty to the card")
             return False
         path = self.shot(step.lower().replace(" ", "-"))
         self.say(step, "the card runs fan 1 at %d %% (%s)" % (duties[-1], path))
@@ -165,18 +165,18 @@ class Tour:
             return False
         h.click_control(box, fx=0.1)
         if not self.wait_until(lambda: self.controls().get(IDC_CHK_SMART_FAN, {}).get("checked"), 2):
-            self.say("Smart Fan", "skipped: the box did not take the click")
+            self.say("Smart Fan", "failed: the box did not take the click")
             return False
         button = self.controls().get(IDC_BTN_APPLY)
         if not button or not button["enabled"]:
-            self.say("Smart Fan", "skipped: checked, but APPLY is not enabled to start it")
+            self.say("Smart Fan", "failed: checked, but APPLY is not enabled to start it")
             return False
         mark = len(self.journal_lines())
         h.click_control(button)
         self.simctl("set", "card0.load=95")
         first = self.wait_until(lambda: self.fan1_sets_since(mark), 4)
         if not first:
-            self.say("Smart Fan", "skipped: no curve duty reached the card")
+            self.say("Smart Fan", "failed: no curve duty reached the card")
             return False
         time.sleep(8)
         duties = self.fan1_sets_since(mark)
@@ -192,27 +192,29 @@ class Tour:
             try:
                 code = self.program.wait(timeout=10)
                 self.say("CLOSE", "the program ended (exit code %d)" % code)
-                return
+                return code == 0
             except Exception:  # noqa: BLE001 - a CLOSE that does nothing is reported, then Esc
                 pass
         h.press_keys(self.main, "Escape")
         code = self.program.wait(timeout=30)
-        self.say("CLOSE", "skipped: CLOSE did not end the program; ended it with Esc (exit code %d)" % code)
+        self.say("CLOSE", "failed: CLOSE did not end the program; ended it with Esc (exit code %d)" % code)
+        return False
 
     def run(self):
+        """0 when every step did what it shows, else 1 (the steps say which did not)."""
         try:
             if not self.disclaimer():
-                return 0
+                return 1
             self.main_window()
-            manual = self.manual_duty()
-            if manual:
-                self.apply()
+            done = self.manual_duty()
+            if done:
+                done = self.apply()
             else:
                 self.say("APPLY", "skipped: no manual duty to send")
-            self.smart_fan()
-            self.close()
+            done = self.smart_fan() and done
+            done = self.close() and done
             print(self.simctl("show"))
-            return 0 if manual else 1
+            return 0 if done else 1
         finally:
             self.program.kill()
 

@@ -85,7 +85,9 @@ export VANTREL_STANDINS="$build/win32/standins"
 if [ -z "${DISPLAY:-}" ]; then
   . scripts/xvfb.sh
   xvfb_start
-  trap xvfb_stop EXIT
+  # Also after a failed tour: nothing of this run (a guardian restoring the card) may
+  # outlive it and touch the next run's card.
+  trap 'wineserver -k 2>/dev/null || true; xvfb_stop' EXIT
   tour=1
   echo "run: no display given; running on a private Xvfb ($DISPLAY), driven by scripts/demo_drive.py"
 fi

@@ -38,6 +38,7 @@ phase_done "native tests"
 # its own wineserver, Xvfb display and end-to-end work folder (scripts/wine-lane.sh).
 # CTest hands each test one lane for its whole run (resource type "wine").
 lanes=${VANTREL_TEST_LANES:-2}
+[[ "$lanes" =~ ^[1-9][0-9]*$ ]] || { echo "test: VANTREL_TEST_LANES takes a whole number from 1" >&2; exit 2; }
 lanes_dir="$build/win32/lanes"
 lane_prefix() {  # lane number: lane 0 is the build tree's usual prefix
   if [ "$1" -eq 0 ]; then echo "$build/win32/wineprefix"; else echo "$lanes_dir/lane$1/wineprefix"; fi

@@ -161,6 +161,7 @@ TEST_F(ApplyResetTest, ResetGivesEachCardItsOwnCurveBackThenItsControllerTheCurv
     Configure(L"AMD", {1, 1});
     state.m_savedCurve[0] = ControllerCurve{{31, 32, 33, 34}, {35, 36, 37, 38}};
     state.m_savedCurve[1] = ControllerCurve{{61, 62, 63, 64}, {65, 66, 67, 68}};
+    state.m_bCurvesCaptured = 1;
     state.m_bFan1Auto = 0;
     state.m_bFan2Auto = 0;
     state.m_bFan2SliderMoved = 1;
@@ -185,6 +186,7 @@ TEST_F(ApplyResetTest, ResetGivesEachCardItsOwnCurveBackThenItsControllerTheCurv
 TEST_F(ApplyResetTest, ResetOfAutomaticFansStillHandsEverythingBackAndStopsTheSmartFan)
 {
     Configure(L"NVIDIA", {1});
+    state.m_bCurvesCaptured = 1;  // a curve of zeros, really read, goes back as read
     state.m_bFan1Auto = 1;
     state.m_bFan2Auto = 1;
     // The box was unchecked after the smart fan started: it runs until something
@@ -195,6 +197,18 @@ TEST_F(ApplyResetTest, ResetOfAutomaticFansStillHandsEverythingBackAndStopsTheSm
     EXPECT_EQ(nv().calls.front(), "SetCoolerLevels gpu0 0 0x20");
     EXPECT_EQ(nv().calls.back(), "I2C write gpu0 0x64 1");
     EXPECT_EQ(nv().calls.size(), 1u + 8u * 2u + 2u);
+}
+
+// The session can end while the disclaimer is up, before the start-up has read any
+// curve: the fans go back, but no curve is written (its zeros would stop fan 2).
+TEST_F(ApplyResetTest, ResetBeforeTheCurvesAreCapturedWritesNoCurve)
+{
+    Configure(L"AMD", {1});
+    state.m_bHasDefaultCurve = 1;  // the configured curve is not programmed yet either
+    state.m_defaultCurve[0] = ControllerCurve{{40, 60, 75, 85}, {76, 114, 178, 255}};
+    ResetFanControl(state, table, Controls(L"50", L"60", false), *backend);
+    const Journal expected = {"FanSpeedToDefault 0 0", "I2C write 0 0x64 1"};
+    EXPECT_EQ(adl().calls, expected);
 }
 
 } // namespace

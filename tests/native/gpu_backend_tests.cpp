@@ -135,6 +135,7 @@ TEST_F(GpuBackendTest, ACurveTheStartUpCouldNotReadIsNeverHandedBackAsZeros)
 
 TEST_F(GpuBackendTest, HandBackCurveOfAnUnreadSlotIsTheConfiguredCurveAsTheChipHoldsIt)
 {
+    state.m_bCurvesCaptured = 1;
     state.m_bSavedCurveUnread[2] = 1;
     state.m_savedCurve[2] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
     state.m_bHasDefaultCurve = 1;
@@ -165,6 +166,11 @@ TEST_F(GpuBackendTest, NvidiaCaptureSkipsUnsupportedSlotsAndSlotsWithoutAGpu)
     EXPECT_EQ(state.m_savedCurve[2].temperature[0], 22);
     EXPECT_EQ(state.m_savedCurve[3].temperature, (std::array<int32_t, 4>{}));
     EXPECT_EQ(nv().calls.size(), 16u);  // eight reads per GPU, none for slot 3
+    // Slot 3's zeros were never read: a hand-back (the guardian's, after a restart that
+    // brought a third GPU) must not write them.
+    EXPECT_EQ(state.m_bSavedCurveUnread, (std::array<int32_t, 4>{0, 0, 0, 1}));
+    state.m_bHasDefaultCurve = 0;
+    EXPECT_FALSE(GpuBackend::HandBackCurve(state, 3).has_value());
 }
 
 TEST_F(GpuBackendTest, DefaultCurveProgrammingOnAmd)
@@ -314,6 +320,7 @@ TEST_F(GpuBackendTest, RestoreWritesEachSlotsSavedCurveToItsOwnTarget)
     state.m_savedCurve[0].duty = {35, 36, 37, 38};
     state.m_savedCurve[2].temperature = {61, 62, 63, 64};
     state.m_savedCurve[2].duty = {65, 66, 67, 68};
+    state.m_bCurvesCaptured = 1;
     backend->RestoreFanControl(state, table);
 
     Journal writes;

@@ -53,6 +53,7 @@ TEST(GuardianHandOverTest, RoundTripsWhatTheProgramKnows)
     table.UlpsOriginallyEnabled = 0;
     table.UlpsPendingDisable = 0;
     state.m_nBackendAdapterCount = 1;
+    state.m_bCurvesCaptured = 1;
     state.m_savedCurve[1] = {{30, 50, 70, 90}, {60, 100, 200, 250}};
     state.m_defaultCurve[1] = {{1, 2, 3, 4}, {5, 6, 7, 8}};  // not RESET's business
     state.m_nSelectedAdapter = 1;
@@ -84,6 +85,7 @@ TEST(GuardianHandOverTest, UnreadCurvesAreHandedOverAsTheHandBackWritesThem)
     table.supported = {1, 1, 0, 0};
     state.m_nBackendAdapterCount = 2;
     state.m_savedCurve[0] = {{40, 55, 70, 85}, {77, 115, 178, 255}};
+    state.m_bCurvesCaptured = 1;
     state.m_bSavedCurveUnread[1] = 1;
     state.m_defaultCurve[1] = {{30, 50, 70, 90}, {102, 153, 255, 306}};  // a 120 % point
     for (const bool configured : {true, false}) {
