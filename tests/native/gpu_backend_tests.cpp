@@ -94,7 +94,7 @@ TEST_F(GpuBackendTest, ACurveTheStartUpCouldNotReadIsNeverHandedBackAsZeros)
         int32_t failedTransfers;  // before the capture's first read
         bool configuredCurve;
         bool unread;
-        Curve handedBack;  // the card's curve after start-up programming and a hand-back
+        Curve handedBack;  // the card's curve after the start-up and a hand-back
     } cases[] = {
         {"two lost transfers are read again", 2, true, false, found},
         {"unreadable, a configured curve", 1000, true, true, configured},
@@ -114,13 +114,15 @@ TEST_F(GpuBackendTest, ACurveTheStartUpCouldNotReadIsNeverHandedBackAsZeros)
             }
             state.m_bHasDefaultCurve = c.configuredCurve ? 1 : 0;
             state.m_defaultCurve[0] = {{35, 50, 65, 80}, {90, 130, 190, 255}};
+            // The fault lasts through the start-up: its own curve writes fail too, so
+            // the card still runs the curve it was found with.
             v.failTransfers(c.failedTransfers);
             backend->CaptureControllerCurves(state, table);
-            v.failTransfers(0);
             EXPECT_EQ(state.m_bSavedCurveUnread[0], c.unread ? 1 : 0);
             if (c.configuredCurve) {
                 backend->ApplyDefaultFanSettings(state, table, nullptr);
             }
+            v.failTransfers(0);
             regs[0x64] = 0;
             backend->RestoreFanControl(state, table);
             Curve now{};
