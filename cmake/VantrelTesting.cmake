@@ -35,13 +35,12 @@ function(vantrel_add_gtest name)
   endif()
 endfunction()
 
-# Windows tests run in Wine lanes (scripts/wine-lane.sh): each takes the one slot of a
-# lane for its whole run. A test whose command is not a Windows program (a script that
+# Windows tests run in Wine lanes (scripts/wine-lane.sh): each has a lane to itself
+# for its whole run. A test whose command is not a Windows program (a script that
 # starts Wine programs itself) runs through ${VANTREL_LANE_RUN}, which enters the lane;
 # the emulator enters it for the rest. vantrel_check_wine_lanes() refuses a Windows
 # test registered without a lane.
 function(vantrel_wine_lane)
-  set_tests_properties(${ARGN} PROPERTIES RESOURCE_GROUPS "wine:1")
   set_property(GLOBAL APPEND PROPERTY VANTREL_LANED_TESTS ${ARGN})
 endfunction()
 

@@ -31,12 +31,59 @@ run_ctest() {  # name, dir, extra args...
   summary+=("$name: $(grep -E 'tests passed|tests failed' "$log" | tail -1)")
 }
 
+# The Windows tests, one worker per lane pulling test names from a queue; the
+# end-to-end modules, the longest, go first. Each test runs through its own ctest, so
+# its time-out, output and result are CTest's; the log and the summary line gather them.
+run_windows_tests_in_lanes() {
+  local dir="$build/win32" log="$build/ctest-win32.log" queue="$lanes_dir/queue" results="$lanes_dir/results"
+  ctest --test-dir "$dir" -N | sed -n 's/^ *Test *#[0-9]*: //p' |
+    awk '{ print (/^e2e_/ ? 0 : 1) " " NR " " $0 }' | sort -n -k1,1 -k2,2 | cut -d' ' -f3- > "$queue"
+  : > "$results"
+  : > "$log"
+  local total i
+  total=$(wc -l < "$queue")
+  if [ "$total" -eq 0 ]; then
+    echo "test: no Windows tests registered" | tee -a "$log"
+    failed=1
+    summary+=("win32: no tests")
+    return
+  fi
+  for ((i = 0; i < lanes; i++)); do
+    (
+      local name out rc
+      while :; do
+        name=$(flock "$queue.lock" sh -c 'head -n 1 "$1" && sed -i 1d "$1"' _ "$queue")
+        [ -n "$name" ] || break
+        out=$(VANTREL_LANE="lane$i" ctest --test-dir "$dir" --output-on-failure --no-tests=error \
+                -R "^${name}\$" 2>&1)
+        rc=$?
+        flock "$log.lock" sh -c 'printf "%s\n" "$1" | tee -a "$2"' _ "[lane$i] $name: $([ $rc -eq 0 ] && echo passed || echo FAILED)
+$out" "$log" >/dev/null
+        printf '%s %s\n' "$([ $rc -eq 0 ] && echo pass || echo fail)" "$name" >> "$results"
+        echo "[lane$i] $(grep -E '^ *1/1 Test' <<<"$out" || echo "$name: no result")"
+        [ $rc -eq 0 ] || printf '%s\n' "$out"
+      done
+    ) &
+  done
+  wait
+  local passed failures
+  passed=$(grep -c '^pass ' "$results")
+  failures=$(sed -n 's/^fail //p' "$results")
+  if [ "$passed" -eq "$total" ]; then
+    summary+=("win32: 100% tests passed, 0 tests failed out of $total")
+  else
+    failed=1
+    summary+=("win32: $passed of $total tests passed; failed: $(echo $failures)")
+  fi
+}
+
 run_ctest native "$build/native" -j"$(nproc)"
 phase_done "native tests"
 
 # The Windows tests run in lanes, side by side: each lane is its own Wine prefix with
 # its own wineserver, Xvfb display and end-to-end work folder (scripts/wine-lane.sh).
-# CTest hands each test one lane for its whole run (resource type "wine").
+# One worker per lane takes the next test from a shared queue and runs it in its lane,
+# so a test has its lane to itself for its whole run.
 lanes=${VANTREL_TEST_LANES:-2}
 [[ "$lanes" =~ ^[1-9][0-9]*$ ]] || { echo "test: VANTREL_TEST_LANES takes a whole number from 1" >&2; exit 2; }
 lanes_dir="$build/win32/lanes"
@@ -76,7 +123,6 @@ stop_lanes() {
   xvfb_pids=()
 }
 trap stop_lanes EXIT
-spec='{"version": {"major": 1, "minor": 0}, "local": [{"wine": ['
 for ((i = 0; i < lanes; i++)); do
   prefix=$(lane_prefix "$i")
   bash scripts/driver-libraries.sh install "$prefix" "$VANTREL_STANDINS" || exit 1
@@ -90,13 +136,10 @@ for ((i = 0; i < lanes; i++)); do
     wineserver -p
     wine wineboot </dev/null >/dev/null 2>&1
   )
-  spec+="$([ "$i" -gt 0 ] && echo ', '){\"id\": \"lane$i\", \"slots\": 1}"
 done
-spec+=']}]}'
-echo "$spec" > "$lanes_dir/resources.json"
 # Anything run outside a lane sees lane 0.
 . "$lanes_dir/lane0.env"
-run_ctest win32 "$build/win32" -j"$lanes" --resource-spec-file "$lanes_dir/resources.json"
+run_windows_tests_in_lanes
 stop_lanes
 phase_done "windows tests"
 
