@@ -138,14 +138,7 @@ class Run(tg.Guarded):
     def type_and_apply(self, until):
         """Both fans manual at FAN1 and FAN2, typed, and APPLY clicked; waits until
         `until` is among what the program sent."""
-        for fan, edit, duty in ((1, h.EDIT_FAN1, FAN1), (2, h.EDIT_FAN2, FAN2)):
-            self.window.make_manual(fan)
-            self.window.click(edit)
-            self.window.keys("BackSpace", "BackSpace", "BackSpace")
-            h.xdotool("type", "--delay", "60", str(duty))
-        self.window.keys("Return")
-        since = self.mark()
-        self.window.click(h.APPLY)
+        since = self.type_duties_and_apply(FAN1, FAN2)
         self.wait_until(lambda: until in tg.sends(self.program_calls(since)), 10, "APPLY's %r" % (until,))
         return since
 

@@ -93,9 +93,9 @@ class Guarded:
                 out.append((lib, call, fields))
         return out
 
-    def apply_manual(self, fan1, fan2=None):
-        """Fan 1 manual at `fan1` (and fan 2 at `fan2`), typed and APPLY clicked; waits
-        for the last command to reach the card."""
+    def type_duties_and_apply(self, fan1, fan2=None):
+        """Fan 1 manual at `fan1` (and fan 2 at `fan2`), typed, Enter, APPLY clicked;
+        the journal mark from just before APPLY."""
         for fan, edit, duty in ((1, h.EDIT_FAN1, fan1), (2, h.EDIT_FAN2, fan2)):
             if duty is None:
                 continue
@@ -106,6 +106,11 @@ class Guarded:
         self.window.keys("Return")
         since = self.mark()
         self.window.click(h.APPLY)
+        return since
+
+    def apply_manual(self, fan1, fan2=None):
+        """As type_duties_and_apply; waits for the last command to reach the card."""
+        since = self.type_duties_and_apply(fan1, fan2)
         last = ("write", 0x60, FAN2_BYTE[self.library]) if fan2 is not None else "fan1 %d" % fan1
         deadline = time.monotonic() + 20
         while last not in sends(self.calls_by(self.pid, since)):

@@ -11,6 +11,7 @@ import time
 import unittest
 
 import harness as h
+import test_smart_fan as ts
 
 # Smart-fan curves on both sides of the indicators' threshold (10 % lit, above dim;
 # fan 1 judged by its whole-percent readout, fan 2 by the percentage its register
@@ -31,22 +32,8 @@ INDICATOR_STEPS = [
     (50, 10, 28, LIT, DIM),
 ]
 
-AMD = {
-    "pci": (0x1002, 0x67DF),
-    "scenario": "[sim]\nrestart_ms = 200\n[card0]\nid = 1002_67DF_0000_0000\nname = Radeon RX 480\n"
-                "vbios = 113-C9401100-101\ncrossfire_supported = 0\nulps = none\nload = 10\n"
-                "gpu_temp = 50\ncurve = 40 55 70 85 / 77 115 178 255\n",
-    "library": "atiadlxx",
-    "temperature_read": "ADL_Overdrive5_Temperature_Get",
-}
-NVIDIA = {
-    "pci": (0x10DE, 0x1B80),
-    "scenario": "[sim]\nrestart_ms = 200\n[card0]\nid = 10DE_1B80_0000_0000\nname = GeForce GTX 1080\n"
-                "display = 1\nvbios_revision = 0x86\nvbios_oem_revision = 0x4\nload = 10\n"
-                "gpu_temp = 50\ncurve = 40 55 70 85 / 77 115 178 255\n",
-    "library": "nvapi",
-    "temperature_read": "NvAPI_GPU_GetThermalSettings",
-}
+# yallow and dual on the AMD card, red on the NVIDIA one.
+AMD, NVIDIA = ts.CARDS["amd"], ts.CARDS["nvidia"]
 
 # Client rectangles (x, y, width, height) of the controls each skin shows.
 COMMON_800 = {
