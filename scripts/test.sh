@@ -48,6 +48,7 @@ run_windows_tests_in_lanes() {
     summary+=("win32: no tests")
     return
   fi
+  local workers=()
   for ((i = 0; i < lanes; i++)); do
     (
       local name out rc
@@ -64,8 +65,10 @@ $out" "$log" >/dev/null
         [ $rc -eq 0 ] || printf '%s\n' "$out"
       done
     ) &
+    workers+=($!)
   done
-  wait
+  # Only the workers: the lanes' Xvfb servers are children of this shell too.
+  wait "${workers[@]}"
   local passed failures
   passed=$(grep -c '^pass ' "$results")
   failures=$(sed -n 's/^fail //p' "$results")
